@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian 12), configures and builds.
+# Usage: scripts/setup.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${1:-build}
+
+PKGS=(cmake ninja-build g++ pkg-config
+      qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev libqt6svg6-dev
+      libbz2-dev libmodbus-dev
+      socat python3 python3-pymodbus python3-serial mbpoll
+      xvfb xauth fonts-dejavu-core)
+missing=()
+for p in "${PKGS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -Wno-dev >/dev/null
+cmake --build "$BUILD_DIR"
