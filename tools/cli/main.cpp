@@ -1,0 +1,59 @@
+// rovav-cli: a headless tool for service technicians and scripts on the same
+// core as the GUI. The verb is the first argument that names one; every other
+// argument is handed to the verb.
+
+#include "CliVerbs.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace cli {
+// Verb procedures, one per Cli<Verb>.cpp. Keep this list and the table below in step.
+// (verb declarations)
+} // namespace cli
+
+namespace {
+
+const cli::TCliVerb kVerbs[] = {
+    // (verb table)
+    {nullptr, nullptr, nullptr},
+};
+
+void PrintUsage(QTextStream &AOut)
+{
+    AOut << "usage: rovav-cli [connection options] VERB [arguments]\n\nverbs:\n";
+    for (const auto &v : kVerbs)
+        if (v.name)
+            AOut << "  " << v.synopsis << "\n";
+}
+
+} // namespace
+
+int cli::UsageError(const QString &AMessage)
+{
+    QTextStream err(stderr);
+    err << "rovav-cli: " << AMessage << "\n(run rovav-cli --help for the list of verbs)\n";
+    return kExitUsage;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
+        QTextStream out(stdout);
+        PrintUsage(out);
+        return args.isEmpty() ? cli::kExitUsage : cli::kExitOk;
+    }
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        for (const auto &v : kVerbs) {
+            if (v.name && args[i] == QLatin1String(v.name)) {
+                args.removeAt(i);
+                return v.run(args);
+            }
+        }
+    }
+    return cli::UsageError(QStringLiteral("no verb given"));
+}
