@@ -1,0 +1,148 @@
+#pragma once
+// TModBusClient: Modbus master that owns one port (RTU over a serial line,
+// Modbus TCP or Modbus over UDP) and one worker thread.
+//
+// Threading: the object lives on the thread that creates it (the owner, in
+// the program the user-interface thread). Every public operation is called
+// on the owner thread and only enqueues. The worker performs the requests
+// one at a time in arrival order and hands every completion back to the
+// owner thread, waiting until the callback has returned; so every callback
+// and event runs on the owner thread, and a callback must never wait for the
+// worker nor destroy the client. The owner thread must run its event loop
+// for completions to arrive.
+//
+// Every request completes exactly once (except requests still queued when
+// destruction begins, which are dropped silently): onError first when the
+// code is not cbeNoError, then the request's callback when set. Link and
+// meter failures are result codes; count limits violated by the caller are
+// EModbusError exceptions thrown by the enqueue operation, nothing queued.
+
+#include "modbus/ModbusTypes.h"
+#include "modbus/SerialPortTypes.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Completion and event types. Callbacks that carry a result take: unit id of
+// the accepted answer (the request's unit id when none was accepted), error
+// code, error text, data. Values are all zero after a failure.
+using TMBCBOpenClosePort = std::function<void(bool APortOpened, const QString &AErrorText)>;
+using TMBCBErrorProc = std::function<void(TMBCBError AErrorCode, const QString &AErrorText)>;
+using TMBCBInvalidData = std::function<void(const uint8_t *Buf, int32_t BufSize, TMBCBError ECode)>;
+using TMBCBReadRegisters = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                              uint16_t AAddr, uint16_t ACount, const std::vector<uint16_t> &AValues)>;
+using TMBCBReadBools = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                          uint16_t AAddr, uint16_t ACount, const std::vector<bool> &AValues)>;
+using TMBCBReadFileRecord = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                               const TModbusReadFileRecResponseData &AFileRec)>;
+using TMBCBWriteOne = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                         uint16_t AAddr, uint16_t AValue)>;
+using TMBCBWriteMore = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                          uint16_t AAddr, uint16_t ACount)>;
+using TMBCBReadWrite = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                          uint16_t AAddr, uint16_t ACount, const std::vector<uint16_t> &AValues)>;
+
+class TModBusClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr uint32_t kDefaultTimeout = 2000;  // ms
+    static constexpr uint32_t kNetworkExtraTimeout = 5000; // added on TCP and UDP
+    static constexpr int kTcpConnectTimeout = 10000;   // ms
+
+    explicit TModBusClient(QObject *AParent = nullptr);
+    // Stops the worker (see StopWorker) and drops requests still queued.
+    ~TModBusClient() override;
+
+    TModBusClient(const TModBusClient &) = delete;
+    TModBusClient &operator=(const TModBusClient &) = delete;
+
+    // Port requests. Each breaks the waiting requests first, and is announced
+    // exactly once at its end through onPortOpenClose and then ACallback with
+    // the resulting state and the error text of a failure. A serial name
+    // without '/' means /dev/<name>.
+    void OpenPortSerial(const QString &APort, TComPortBaudRate ABaud, TComPortParity AParity,
+                        TMBCBOpenClosePort ACallback = {});
+    void OpenPortTCP(const QString &AHost, uint16_t APort, TMBCBOpenClosePort ACallback = {});
+    void OpenPortUDP(const QString &AHost, uint16_t APort, TMBCBOpenClosePort ACallback = {});
+    void ClosePort(TMBCBOpenClosePort ACallback = {});
+
+    // Data requests. AID 0 broadcasts: sent, no answer awaited, cbeNoError.
+    // ATimeout 0 means Timeout(); TCP and UDP add kNetworkExtraTimeout.
+    void ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout = 0);
+    void ReadInputRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout = 0);
+    void ReadBoolInput(uint8_t AID, uint16_t AAddr, TMBCBReadBools ACallback, uint32_t ATimeout = 0);
+    void ReadBoolOutput(uint8_t AID, uint16_t AAddr, TMBCBReadBools ACallback, uint32_t ATimeout = 0);
+    void ReadHoldingRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadRegisters ACallback,
+                              uint32_t ATimeout = 0);
+    void ReadInputRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadRegisters ACallback,
+                            uint32_t ATimeout = 0);
+    void ReadBoolInputs(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadBools ACallback,
+                        uint32_t ATimeout = 0);
+    // ACount 1..2000.
+    void ReadBoolOutputs(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadBools ACallback,
+                         uint32_t ATimeout = 0);
+    // ARecLen (registers) 0..123.
+    void ReadFileRecord(uint8_t AID, uint16_t AFileNo, uint16_t ARecNo, uint16_t ARecLen,
+                        TMBCBReadFileRecord ACallback, uint32_t ATimeout = 0);
+    void WriteHoldingRegister(uint8_t AID, uint16_t AAddr, uint16_t AValue, TMBCBWriteOne ACallback,
+                              uint32_t ATimeout = 0);
+    // The first ACount values are sent; ACount 1..123 and at most AValues.size().
+    void WriteHoldingRegisters(uint8_t AID, uint16_t AAddr, std::span<const uint16_t> AValues, uint16_t ACount,
+                               TMBCBWriteMore ACallback, uint32_t ATimeout = 0);
+    // AReadCount 1..125 (checked first), AWriteCount 1..121 and at most
+    // AValues.size(). The callback gets the read address, read count and values.
+    void ReadWriteRegisters(uint8_t AID, uint16_t AReadAddr, uint16_t AReadCount, uint16_t AWriteAddr,
+                            uint16_t AWriteCount, std::span<const uint16_t> AValues, TMBCBReadWrite ACallback,
+                            uint32_t ATimeout = 0);
+    // The callback's AValue is 1 for true, 0 for false.
+    void WriteBoolOutput(uint8_t AID, uint16_t AAddr, bool AValue, TMBCBWriteOne ACallback, uint32_t ATimeout = 0);
+    // The first ACount values are sent; ACount 1..1968 and at most AValues.size().
+    void WriteBoolOutputs(uint8_t AID, uint16_t AAddr, const std::vector<bool> &AValues, uint16_t ACount,
+                          TMBCBWriteMore ACallback, uint32_t ATimeout = 0);
+
+    // The transaction in progress ends as cbeBreaked at its next poll, every
+    // queued request as cbeBreaked before anything is sent. The first request
+    // enqueued afterwards runs normally.
+    void BreakRequests();
+    // True when nothing is waiting (a request being processed is not waiting).
+    bool RequestQueueIsEmpty() const;
+
+    // Port state as the worker last set it; readable from the owner thread.
+    bool PortOpened() const;
+    TModbusPortType PortType() const;
+    TComPortBaudRate SerialBaudrate() const;
+    TComPortParity SerialParity() const;
+    QString Host() const;
+    // TCP/UDP port number as decimal text, or the serial port name.
+    QString Port() const;
+
+    uint32_t Timeout() const;
+    void SetTimeout(uint32_t AValue);
+
+    // Events, raised on the owner thread.
+    const TMBCBOpenClosePort &onPortOpenClose() const;
+    void SetOnPortOpenClose(TMBCBOpenClosePort AHandler);
+    const TMBCBErrorProc &onError() const;
+    void SetOnError(TMBCBErrorProc AHandler); // exceptions it throws are ignored
+    const TMBCBInvalidData &onInvalidData() const;
+    void SetOnInvalidData(TMBCBInvalidData AHandler);
+
+protected:
+    // Tells the worker to terminate, breaks the requests and waits until the
+    // worker has ended, running its hand-overs meanwhile (the worker closes
+    // the port and announces it). Idempotent. A derived class whose
+    // callbacks reach its own members calls this first in its destructor,
+    // so no completion runs on a half-destroyed object.
+    void StopWorker();
+
+private:
+    struct TPrivate;
+    std::unique_ptr<TPrivate> FPrivate;
+};
