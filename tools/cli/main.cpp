@@ -12,12 +12,14 @@
 namespace cli {
 // Verb procedures, one per Cli<Verb>.cpp. Keep this list and the table below in step.
 // (verb declarations)
+int RunHexInfo(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
 
 const cli::TCliVerb kVerbs[] = {
     // (verb table)
+    {"hex-info", "hex-info FILE          used range and checksums of an Intel HEX image", cli::RunHexInfo},
     {nullptr, nullptr, nullptr},
 };
 
