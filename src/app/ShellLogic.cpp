@@ -1,0 +1,60 @@
+#include "app/ShellLogic.h"
+
+QString PortStatusText(const TShellPortState &AState)
+{
+    if (AState.OfflineMode)
+        return QStringLiteral("OFFLINE (%1)").arg(AState.DataFolder);
+    if (AState.PortOpened)
+        return QStringLiteral("PORT (%1) - OTEVŘEN").arg(AState.PortDesc);
+    if (AState.Pending)
+        return QStringLiteral("PORT (%1) - OTEVÍRÁNÍ...").arg(AState.PortDesc);
+    return QStringLiteral("PORT UZAVŘEN");
+}
+
+QString WindowCaption(const TShellPortState &AState, const QString &ADescription)
+{
+    if (ADescription.isEmpty())
+        return ShellText::kCaption;
+    QString state;
+    if (AState.OfflineMode)
+        state = QStringLiteral("%1 (%2 - OFFLINE)");
+    else if (AState.Connected)
+        state = QStringLiteral("%1 (%2 - PŘIPOJENO)");
+    else if (AState.Pending)
+        state = QStringLiteral("%1 (%2 - PŘIPOJOVÁNÍ...)");
+    else
+        state = QStringLiteral("%1 (%2 - NEPŘIPOJENO)");
+    // Two-step fill: a description holding "%1" must stay as typed.
+    return state.arg(ShellText::kCaption, ADescription);
+}
+
+QString StatusBarText(const QString &AText)
+{
+    QString s = AText;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return s;
+}
+
+QString TErrorCounter::Next(const QString &AText)
+{
+    if (AText.isEmpty() || AText != FLastText) {
+        FLastText = AText;
+        FCount = 1;
+        return AText;
+    }
+    ++FCount;
+    return QStringLiteral("%1 (%2x)").arg(FLastText).arg(FCount);
+}
+
+TMenuStates MenuStates(const TMenuInputs &AIn)
+{
+    TMenuStates s;
+    s.Save = AIn.Changed;
+    s.Connect = AIn.Selected && !AIn.Pending;
+    s.Disconnect = AIn.PortOpened && !AIn.Pending;
+    s.Edit = AIn.Selected;
+    s.Remove = AIn.Selected;
+    s.OnlineChecked = !AIn.OfflineMode;
+    s.OfflineChecked = AIn.OfflineMode;
+    return s;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Widget-free parts of the program's settings and identity: where the
+// settings file lives, how a remembered window place is kept on the screen,
+// the version text, the theme names and the search for a meter card folder.
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Settings file for the program at AExePath: beside it, named after it with
+// ".ini". When that folder is not writable (an installed program), the same
+// file name inside AConfigDir, so the settings still survive.
+QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir);
+
+// Keeps a remembered window place on a screen of AScreen: the left and top
+// edges at most 40 px short of the right and bottom edge and never negative,
+// width and height at most the screen's.
+QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen);
+
+// "%u.%u.%u.%u".
+QString VersionText(uint32_t AMajor, uint32_t AMinor, uint32_t ARelease, uint32_t ABuild);
+// This build's version, from the project version.
+QString ProgramVersionText();
+
+// Theme names offered in the "Světlý" and "Tmavý" lists.
+const QStringList &LightThemeNames();
+const QStringList &DarkThemeNames();
+// Index of AName in AList ignoring letter case, -1 when absent.
+int FindThemeName(const QStringList &AList, const QString &AName);
+
+// The first of ARoots (in the order given) that holds a folder "DUR207",
+// as that folder's path; empty when none does.
+QString FindDUR207Folder(const QStringList &ARoots);
+// Root folders of mounted removable media (under /media and /run/media),
+// sorted.
+QStringList RemovableMediaRoots();
