@@ -145,8 +145,10 @@ bool TSerialLink::Write(const uint8_t *ABuffer, size_t ACount)
 {
     if (FFd < 0)
         return false;
-    // Line silence between frames.
+    // Line silence between frames. Bytes that arrived meanwhile are the
+    // tail of an earlier answer and must not be taken for the next one.
     std::this_thread::sleep_until(FTick + milliseconds(20));
+    ::tcflush(FFd, TCIFLUSH);
 
     const auto deadline = TModbusClock::now() + milliseconds(ACount + 500);
     size_t written = 0;

@@ -5,6 +5,7 @@ usage: modbus_peer.py tcp PORT | udp PORT | rtu DEVICE
 
 Unit 1 serves: holding register a = 1000 + a, input register a = 2000 + a,
 coil a = (a % 3 == 0), discrete input a = (a % 2 == 0), addresses 0..499.
+Unit 0 is a broadcast: written to every unit, never answered.
 Prints "READY" on stdout once it serves, then runs until killed.
 """
 import asyncio
@@ -35,12 +36,14 @@ async def main():
     kind, where = sys.argv[1], sys.argv[2]
     if kind == "tcp":
         server = ModbusTcpServer(context(), address=("127.0.0.1", int(where)),
-                                 allow_reuse_address=True)
+                                 allow_reuse_address=True, broadcast_enable=True)
     elif kind == "udp":
-        server = ModbusUdpServer(context(), address=("127.0.0.1", int(where)))
+        server = ModbusUdpServer(context(), address=("127.0.0.1", int(where)),
+                                 broadcast_enable=True)
     else:
         server = ModbusSerialServer(context(), framer=ModbusRtuFramer, port=where,
-                                    baudrate=115200, timeout=0.005)
+                                    baudrate=115200, timeout=0.005,
+                                    broadcast_enable=True)
         await server.start()
     task = asyncio.create_task(server.serve_forever())
     if kind != "rtu":
