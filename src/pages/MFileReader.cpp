@@ -1,0 +1,67 @@
+#include "pages/MFileReader.h"
+
+void TMFileReader::Clear()
+{
+    FMFileLastIndex = -1;
+    FErrorCount = 0;
+    FAddNullPoint = false;
+}
+
+TMFileReader::TStep TMFileReader::OnStatus(const TDUR207_status &AStatus, TDateTime ANow, TDateTime ANewestDT)
+{
+    const int n = AStatus.mfile_rec_count;
+    if (n == 0)
+        return {};
+    const double elapsedMs = (ANow - ANewestDT) * kMSecsPerDay;
+    // Compared as a double: with an empty history the quotient does not fit an int.
+    const double elapsed = static_cast<double>(static_cast<long long>(elapsedMs / kMeterPeriodMs));
+    if (FMFileLastIndex < 0 || FMFileLastIndex >= n || elapsed > n) {
+        FMFileLastIndex = (AStatus.mfile_last_index + 1) % n;
+        FAddNullPoint = true;
+    } else {
+        FMFileLastIndex = (FMFileLastIndex + 1) % n;
+    }
+    return {nsRead, FMFileLastIndex};
+}
+
+bool TMFileReader::TakeNullPoint()
+{
+    const bool gap = FAddNullPoint;
+    FAddNullPoint = false;
+    return gap;
+}
+
+TMFileReader::TStep TMFileReader::OnAnswer(const TDUR207_status &ACachedStatus)
+{
+    FErrorCount = 0;
+    const int n = ACachedStatus.mfile_rec_count;
+    const int last = ACachedStatus.mfile_last_index;
+    if (n != 0 && last < n && last != FMFileLastIndex) {
+        FMFileLastIndex = (FMFileLastIndex + 1) % n;
+        return {nsRead, FMFileLastIndex};
+    }
+    return {nsShow, -1};
+}
+
+bool TMFileReader::IsRetryable(TMBCBError AErrorCode)
+{
+    switch (AErrorCode) {
+    case cbeTimeout:
+    case cbeIncomplete:
+    case cbeCRC:
+    case cbeResponseMismatch:
+    case cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMFileReader::TStep TMFileReader::OnFailure(TMBCBError AErrorCode)
+{
+    ++FErrorCount;
+    // The page may have been cleared while the read was under way.
+    if (FMFileLastIndex >= 0 && FErrorCount <= kMaxRetries && IsRetryable(AErrorCode))
+        return {nsRead, FMFileLastIndex};
+    return {};
+}
