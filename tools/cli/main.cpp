@@ -13,6 +13,8 @@ namespace cli {
 // Verb procedures, one per Cli<Verb>.cpp. Keep this list and the table below in step.
 // (verb declarations)
 int RunHexInfo(const QStringList &AArgs);
+int RunFwpInfo(const QStringList &AArgs);
+int RunFwpPack(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 const cli::TCliVerb kVerbs[] = {
     // (verb table)
     {"hex-info", "hex-info FILE          used range and checksums of an Intel HEX image", cli::RunHexInfo},
+    {"fwp-info", "fwp-info FILE          contents of a firmware package", cli::RunFwpInfo},
+    {"fwp-pack", "fwp-pack OUT --api HEX [--boot HEX] [options]  write a firmware package", cli::RunFwpPack},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,7 @@
+#include "service/FormPageCalibr.h"
+
+TPageCalibrForm::TPageCalibrForm(TPageHost *AHost, QWidget *AParent)
+    : TPageZurForm(AHost, AParent)
+{
+    setObjectName(QStringLiteral("PageCalibrForm"));
+}

@@ -1,0 +1,7 @@
+#include "service/FormPageFW.h"
+
+TPageFWForm::TPageFWForm(TPageHost *AHost, QWidget *AParent)
+    : TPageZurForm(AHost, AParent)
+{
+    setObjectName(QStringLiteral("PageFWForm"));
+}
