@@ -1,5 +1,7 @@
 #include "pages/MFileReader.h"
 
+#include <cmath>
+
 void TMFileReader::Clear()
 {
     FMFileLastIndex = -1;
@@ -12,12 +14,19 @@ TMFileReader::TStep TMFileReader::OnStatus(const TDUR207_status &AStatus, TDateT
     const int n = AStatus.mfile_rec_count;
     if (n == 0)
         return {};
-    const double elapsedMs = (ANow - ANewestDT) * kMSecsPerDay;
+    // The history keeps whole milliseconds; rounding keeps a span of exactly
+    // n periods from reading as one less.
+    const double elapsedMs = std::round((ANow - ANewestDT) * kMSecsPerDay);
     // Compared as a double: with an empty history the quotient does not fit an int.
-    const double elapsed = static_cast<double>(static_cast<long long>(elapsedMs / kMeterPeriodMs));
+    const double elapsed = std::trunc(elapsedMs / kMeterPeriodMs);
     if (FMFileLastIndex < 0 || FMFileLastIndex >= n || elapsed > n) {
         FMFileLastIndex = (AStatus.mfile_last_index + 1) % n;
         FAddNullPoint = true;
+    } else if (FMFileLastIndex == AStatus.mfile_last_index) {
+        // Nothing new since the record read last (a status soon after the
+        // previous one): the next index still holds an old record, and
+        // following it would read the whole ring round to this one again.
+        return {};
     } else {
         FMFileLastIndex = (FMFileLastIndex + 1) % n;
     }

@@ -56,8 +56,15 @@ TMeasurementHistory::TStoreResult TMeasurementHistory::StoreValues(const TDUR207
         FValuesStartDT = ANow - kAnchorLeadMs / kMSecsPerDay;
     }
     r.dt = FValuesStartDT + double(ticks - FValuesStartTicks) / kMSecsPerDay;
-    if (!FValues.empty() && r.dt < NewestDT())
-        return r;
+    if (!FValues.empty()) {
+        const TMeasurementValues &newest = FValues[FValuesLastIndex];
+        if (r.dt < newest.dt)
+            return r;
+        // The same sample read twice would be a duplicate row in the chart
+        // and the recording; only a gap entry shares its record.
+        if (!ANullPoint && !newest.NullPoint && r.dt == newest.dt && newest.data.system_time_ms == ticks)
+            return r;
+    }
 
     const TMeasurementValues entry{r.dt, ARecord, ANullPoint};
     if (ValuesCount() < FMaxValues) {

@@ -55,7 +55,7 @@ public:
 
     struct TStoreResult
     {
-        bool Stored = false;       // false: the sample lies before the newest entry and was dropped
+        bool Stored = false;       // false: dropped, as it lies before the newest entry or repeats it
         TDateTime dt = 0;
         bool Restart = false;      // the meter restarted since the previous sample
         uint16_t NewWarnings = 0;  // warnings set now and not in APreviousWarnings
