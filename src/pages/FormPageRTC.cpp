@@ -1,0 +1,7 @@
+#include "pages/FormPageRTC.h"
+
+TPageRTCForm::TPageRTCForm(TPageHost *AHost, QWidget *AParent)
+    : TPageZurForm(AHost, AParent)
+{
+    setObjectName(QStringLiteral("PageRTCForm"));
+}

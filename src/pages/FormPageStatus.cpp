@@ -1,0 +1,7 @@
+#include "pages/FormPageStatus.h"
+
+TPageStatusForm::TPageStatusForm(TPageHost *AHost, QWidget *AParent)
+    : TPageZurForm(AHost, AParent)
+{
+    setObjectName(QStringLiteral("PageStatusForm"));
+}
