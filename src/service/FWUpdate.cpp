@@ -1,0 +1,282 @@
+#include "service/FWUpdate.h"
+
+#include "service/FWPTools.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kDeviceName = QStringLiteral("DUR207");
+const QString kTxtCopying = QStringLiteral("Kopírování aktualizace do elektroměru...");
+const QString kTxtVerifying = QStringLiteral("Probíhá ověření aktualizace...");
+const QString kTxtRestarting = QStringLiteral("Probíhá restart...");
+const QString kTxtWaiting = QStringLiteral("Čekání na dokončení aktualizace...");
+const QString kTxtDone = QStringLiteral("Aktualizace byla dokončena!");
+const QString kTxtFailedPrefix = QStringLiteral("Aktualizace se nezdařila - ");
+const QString kTxtTimedOut = QStringLiteral("Aktualizace se nezdařila - čas vypršel!");
+const QString kTxtNoBootloader = QStringLiteral("Nelze aktualizovat - v elektroměru chybí bootloader!");
+const QString kTxtBadBootloader = QStringLiteral("Nelze aktualizovat - nepodporovaná verze bootloaderu!");
+const QString kTxtNoPackage = QStringLiteral("Nelze aktualizovat - chybí platný soubor pro aktualizaci!");
+const QString kTxtOlder = QStringLiteral("Soubor obsahuje starší FW než má elektroměr! Přesto pokračovat?");
+const QString kTxtSame = QStringLiteral("Soubor obsahuje FW stejné verze jakou má elektroměr! Přesto pokračovat?");
+
+constexpr uint16_t kStatusInProgress = 1;
+constexpr uint16_t kStatusDone = 2;
+
+// ANum / ADen rounded to the nearest integer, halves to even, exactly.
+int64_t RoundHalfEven(int64_t ANum, int64_t ADen)
+{
+    int64_t q = ANum / ADen;
+    const int64_t r2 = 2 * (ANum % ADen);
+    if (r2 > ADen || (r2 == ADen && (q & 1)))
+        ++q;
+    return q;
+}
+
+bool IsTransmissionError(TMBCBError ACode)
+{
+    return ACode == cbeTimeout || ACode == cbeIncomplete || ACode == cbeCRC || ACode == cbeResponseMismatch;
+}
+
+} // namespace
+
+TFWUpdateProcess::TFWUpdateProcess(TFWUpdateLink &ALink, QObject *AParent)
+    : QObject(AParent)
+    , FLink(ALink)
+{
+    FWaitTimer.setInterval(kWaitTimerMs);
+    connect(&FWaitTimer, &QTimer::timeout, this, &TFWUpdateProcess::WaitTick);
+}
+
+QString TFWUpdateProcess::StartRefusal(uint16_t ABldrVer, const TFWPData &AFwp)
+{
+    if (ABldrVer == 0)
+        return kTxtNoBootloader;
+    if (ABldrVer != 1)
+        return kTxtBadBootloader;
+    if (AFwp.API_Name() != kDeviceName || AFwp.API().Size() == 0)
+        return kTxtNoPackage;
+    return QString();
+}
+
+QString TFWUpdateProcess::VersionQuestion(qint64 AMeterVersion, qint64 APackageVersion)
+{
+    if (APackageVersion < AMeterVersion)
+        return kTxtOlder;
+    if (APackageVersion == AMeterVersion)
+        return kTxtSame;
+    return QString();
+}
+
+int TFWUpdateProcess::CopyProgress(uint32_t ANextIndex, uint32_t ASize)
+{
+    if (ASize == 0)
+        return 100;
+    return int(std::min<int64_t>(100, RoundHalfEven(int64_t(kRecordSize) * ANextIndex * 100, ASize)));
+}
+
+int TFWUpdateProcess::WaitProgress(int AOldTicks)
+{
+    return int(RoundHalfEven(int64_t(AOldTicks) * 100 + 100, kWaitTicks));
+}
+
+QString TFWUpdateProcess::UpdateStatusText(uint16_t AStatus)
+{
+    switch (AStatus) {
+    case 3:
+        return QStringLiteral("chyba dataflash");
+    case 4:
+        return QStringLiteral("chyba CRC");
+    case 5:
+        return QStringLiteral("chybná velikost API");
+    default:
+        return QStringLiteral("nespecifikovaná chyba");
+    }
+}
+
+void TFWUpdateProcess::Start(const TFWPData &AFwp)
+{
+    if (InProgress())
+        return;
+    FImage = AFwp.API();
+    FImageCRC32 = AFwp.API_CRC32();
+    FUpdateRecIndex = 0;
+    FUpdateAccessCode = 0;
+    // A new update gets its own retries, whatever the last one left behind.
+    FUpdateErrorCount = 0;
+    FWaitTimer.stop();
+    FWaitForApiTimeout = 0;
+    SetProgress(0, true);
+    SetPhase(fwpCopying);
+    emit RefreshDisabledChanged(true);
+    try {
+        SendRecord();
+    } catch (...) {
+        Stop(false, QString());
+        throw;
+    }
+}
+
+void TFWUpdateProcess::Cancel()
+{
+    if (!InProgress())
+        return;
+    SetStatus(QString());
+    Stop(false, QString());
+}
+
+void TFWUpdateProcess::SendRecord()
+{
+    SetStatus(FUpdateAccessCode == 1 ? kTxtVerifying : kTxtCopying);
+    // Records run one or two past the image; past the buffer's end they carry
+    // the image's fill byte.
+    QByteArray buf(kRecordSize, char(FImage.InitByte()));
+    const uint32_t from = uint32_t(FUpdateRecIndex) * kRecordSize;
+    if (from < kIntelHexBufferSize) {
+        const uint32_t n = std::min<uint32_t>(kRecordSize, kIntelHexBufferSize - from);
+        std::copy_n(FImage.Data().begin() + from, n, buf.begin());
+    }
+    FLink.WriteRecord(FUpdateRecIndex, FUpdateAccessCode, buf);
+}
+
+void TFWUpdateProcess::OnRecordAnswer(bool AAccepted, TMBCBError ACode, const QString &AErrorText)
+{
+    if (FPhase != fwpCopying && FPhase != fwpVerifying)
+        return;
+    if (!AAccepted) {
+        if (RetryAfter(ACode, AErrorText))
+            SendRecord();
+        return;
+    }
+    const uint32_t size = FImage.Size();
+    const uint32_t k = FUpdateRecIndex;
+    if (size >= uint32_t(kRecordSize) * k) {
+        FUpdateRecIndex = uint16_t(k + 1);
+        SendRecord();
+        SetProgress(CopyProgress(k + 1, size));
+        FUpdateErrorCount = 0;
+    } else if (FUpdateAccessCode == 0) {
+        SetPhase(fwpVerifying);
+        FUpdateAccessCode = 1;
+        FUpdateRecIndex = 0;
+        SendRecord();
+        SetProgress(0);
+    } else {
+        FUpdateErrorCount = 0;
+        Activate();
+        SetProgress(100);
+    }
+}
+
+void TFWUpdateProcess::Activate()
+{
+    SetPhase(fwpActivating);
+    FLink.WriteActivation(FImage.Size(), FImageCRC32);
+}
+
+void TFWUpdateProcess::OnActivationAnswer(bool AAccepted, TMBCBError ACode, const QString &AErrorText)
+{
+    if (FPhase != fwpActivating)
+        return;
+    if (AAccepted) {
+        FUpdateErrorCount = 0;
+        DoRestart();
+    } else if (RetryAfter(ACode, AErrorText)) {
+        Activate();
+    }
+}
+
+void TFWUpdateProcess::DoRestart()
+{
+    SetPhase(fwpRestarting);
+    SetStatus(kTxtRestarting);
+    FLink.Restart();
+}
+
+void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const QString &AErrorText)
+{
+    // The restart is two writes: the second answer usually finds us waiting.
+    if (FPhase != fwpRestarting && FPhase != fwpWaiting)
+        return;
+    if (!AAccepted) {
+        if (RetryAfter(ACode, AErrorText))
+            DoRestart();
+        return;
+    }
+    FWaitTimer.start();
+    emit RefreshDisabledChanged(false);
+    SetProgress(0);
+    FWaitForApiTimeout = 0;
+    SetStatus(kTxtWaiting);
+    SetPhase(fwpWaiting);
+}
+
+void TFWUpdateProcess::OnUpdateInfo(uint16_t AStatus)
+{
+    // Only the meter's verdict after the restart counts; a stale record from
+    // an earlier update must not end a copy in progress.
+    if (FPhase != fwpWaiting || AStatus == kStatusInProgress)
+        return;
+    if (AStatus == kStatusDone) {
+        SetStatus(kTxtDone);
+        Stop(true, kTxtDone);
+    } else {
+        const QString text = kTxtFailedPrefix + UpdateStatusText(AStatus) + u'!';
+        SetStatus(text);
+        Stop(false, text);
+    }
+}
+
+void TFWUpdateProcess::WaitTick()
+{
+    if (!InProgress()) {
+        FWaitTimer.stop();
+        return;
+    }
+    if (FWaitForApiTimeout > kWaitTicks - 1) {
+        SetStatus(kTxtTimedOut);
+        Stop(false, kTxtTimedOut);
+        return;
+    }
+    SetProgress(WaitProgress(FWaitForApiTimeout));
+    ++FWaitForApiTimeout;
+}
+
+bool TFWUpdateProcess::RetryAfter(TMBCBError ACode, const QString &AErrorText)
+{
+    ++FUpdateErrorCount;
+    if (FUpdateErrorCount <= kMaxRetries && IsTransmissionError(ACode))
+        return true;
+    SetStatus(AErrorText);
+    Stop(false, AErrorText);
+    return false;
+}
+
+void TFWUpdateProcess::Stop(bool ASuccess, const QString &AMessage)
+{
+    FPhase = fwpIdle;
+    SetProgress(FProgress, false);
+    FWaitTimer.stop();
+    FWaitForApiTimeout = 0;
+    emit RefreshDisabledChanged(false);
+    emit PhaseChanged(fwpIdle);
+    emit Finished(ASuccess, AMessage);
+}
+
+void TFWUpdateProcess::SetPhase(TFWUpdatePhase APhase)
+{
+    FPhase = APhase;
+    emit PhaseChanged(APhase);
+}
+
+void TFWUpdateProcess::SetStatus(const QString &AText)
+{
+    FStatusText = AText;
+    emit StatusTextChanged(AText);
+}
+
+void TFWUpdateProcess::SetProgress(int AValue, bool AVisible)
+{
+    FProgress = AValue;
+    emit ProgressChanged(AValue, AVisible);
+}
