@@ -41,7 +41,8 @@ struct TModbusRequest
 
     bool HasCallback() const
     {
-        return OnOpenClose || OnRegisters || OnBools || OnFileRecord || OnWriteOne || OnWriteMore || OnReadWrite;
+        return OnOpenClose || OnRegisters || OnBools || OnFileRecord || OnWriteOne || OnWriteMore ||
+               OnReadWrite;
     }
 };
 
@@ -102,8 +103,7 @@ struct TModBusClient::TPrivate
     void BreakAll();
     void ServePending();
     void NotifyError(TMBCBError ACode, const QString &AText) const;
-    template <typename F>
-    void Guarded(F &&ACall) const;
+    template <typename F> void Guarded(F &&ACall) const;
 
     // ---- worker thread ----
     void Execute();
@@ -115,18 +115,18 @@ struct TModBusClient::TPrivate
     void AnnouncePort(const QString &AText, bool ANotifyError, TMBCBOpenClosePort ACallback);
     void ProcessData(TModbusRequest &ARequest);
     void PortClose(QString &AText);
-    void PublishState(TModbusPortType AType, const QString &AHost, const QString &APort, TComPortBaudRate ABaud,
-                      TComPortParity AParity);
+    void PublishState(TModbusPortType AType, const QString &AHost, const QString &APort,
+                      TComPortBaudRate ABaud, TComPortParity AParity);
     bool SamePortOpen(TModbusPortType AType, const QString &AHost, const QString &APort) const;
     bool Cancelled() const { return Terminated || Break; }
-    TMBCBError ProcessTransaction(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout, TModbusPdu &AAnswer,
-                                  bool &AHasAnswer);
-    TMBCBError TransactionSerial(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout, TModbusPdu &AAnswer,
-                                 bool &AHasAnswer);
-    TMBCBError TransactionTCP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout, TModbusPdu &AAnswer,
-                              bool &AHasAnswer);
-    TMBCBError TransactionUDP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout, TModbusPdu &AAnswer,
-                              bool &AHasAnswer);
+    TMBCBError ProcessTransaction(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
+                                  TModbusPdu &AAnswer, bool &AHasAnswer);
+    TMBCBError TransactionSerial(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
+                                 TModbusPdu &AAnswer, bool &AHasAnswer);
+    TMBCBError TransactionTCP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
+                              TModbusPdu &AAnswer, bool &AHasAnswer);
+    TMBCBError TransactionUDP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
+                              TModbusPdu &AAnswer, bool &AHasAnswer);
     void InvalidData(const uint8_t *ABuffer, size_t ASize, TMBCBError ACode);
 };
 
@@ -134,8 +134,7 @@ struct TModBusClient::TPrivate
 
 void TModBusClient::TPrivate::Add(std::unique_ptr<TModbusRequest> ARequest)
 {
-    if (Terminated)
-        return; // destruction has begun: dropped without a completion
+    if (Terminated) return; // destruction has begun: dropped without a completion
     {
         std::lock_guard lock(QueueMutex);
         Queue.push_back(std::move(ARequest));
@@ -155,8 +154,7 @@ void TModBusClient::TPrivate::BreakAll()
 std::unique_ptr<TModbusRequest> TModBusClient::TPrivate::GetRequest()
 {
     std::lock_guard lock(QueueMutex);
-    if (Queue.empty())
-        return nullptr;
+    if (Queue.empty()) return nullptr;
     auto request = std::move(Queue.front());
     Queue.pop_front();
     // Taken under the lock, so a break cannot fall between taking the
@@ -176,7 +174,8 @@ void TModBusClient::TPrivate::Deliver(std::function<void()> AWork)
         PendingDone = false;
     }
     DeliverCv.notify_all();
-    QMetaObject::invokeMethod(Owner, [this] { ServePending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        Owner, [this] { ServePending(); }, Qt::QueuedConnection);
     std::unique_lock lock(DeliverMutex);
     DeliverCv.wait(lock, [this] { return PendingDone; });
 }
@@ -186,8 +185,7 @@ void TModBusClient::TPrivate::ServePending()
     std::function<void()> work;
     {
         std::lock_guard lock(DeliverMutex);
-        if (!Pending || PendingTaken)
-            return;
+        if (!Pending || PendingTaken) return;
         PendingTaken = true;
         work.swap(Pending);
     }
@@ -206,16 +204,14 @@ void TModBusClient::TPrivate::ServePending()
 
 void TModBusClient::TPrivate::NotifyError(TMBCBError ACode, const QString &AText) const
 {
-    if (!OnError)
-        return;
+    if (!OnError) return;
     try {
         OnError(ACode, AText);
     } catch (...) {
     }
 }
 
-template <typename F>
-void TModBusClient::TPrivate::Guarded(F &&ACall) const
+template <typename F> void TModBusClient::TPrivate::Guarded(F &&ACall) const
 {
     try {
         ACall();
@@ -238,8 +234,7 @@ void TModBusClient::TPrivate::Execute()
         }
         while (!Terminated) {
             std::unique_ptr<TModbusRequest> request = GetRequest();
-            if (!request)
-                break;
+            if (!request) break;
             try {
                 ProcessRequest(*request);
             } catch (const std::exception &e) {
@@ -254,8 +249,7 @@ void TModBusClient::TPrivate::Execute()
     if (wasOpen) {
         const bool opened = PortOpened;
         Deliver([this, opened, text] {
-            if (OnPortOpenClose)
-                Guarded([&] { OnPortOpenClose(opened, text); });
+            if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, text); });
         });
     }
     {
@@ -267,14 +261,19 @@ void TModBusClient::TPrivate::Execute()
 
 void TModBusClient::TPrivate::ProcessRequest(TModbusRequest &ARequest)
 {
-    if (ARequest.Timeout == 0)
-        ARequest.Timeout = Timeout;
+    if (ARequest.Timeout == 0) ARequest.Timeout = Timeout;
     switch (ARequest.Params.Kind) {
     case K::PortOpenSerial:
     case K::PortOpenTCP:
-    case K::PortOpenUDP: ProcessPortOpen(ARequest); break;
-    case K::PortClose: ProcessPortClose(ARequest); break;
-    default: ProcessData(ARequest); break;
+    case K::PortOpenUDP:
+        ProcessPortOpen(ARequest);
+        break;
+    case K::PortClose:
+        ProcessPortClose(ARequest);
+        break;
+    default:
+        ProcessData(ARequest);
+        break;
     }
 }
 
@@ -289,7 +288,8 @@ void TModBusClient::TPrivate::PublishState(TModbusPortType AType, const QString 
     Parity = AParity;
 }
 
-bool TModBusClient::TPrivate::SamePortOpen(TModbusPortType AType, const QString &AHost, const QString &APort) const
+bool TModBusClient::TPrivate::SamePortOpen(TModbusPortType AType, const QString &AHost,
+                                           const QString &APort) const
 {
     // The port kind takes part too: a TCP open must not be satisfied by a
     // UDP socket to the same host and port.
@@ -300,8 +300,7 @@ bool TModBusClient::TPrivate::SamePortOpen(TModbusPortType AType, const QString 
 void TModBusClient::TPrivate::PortClose(QString &AText)
 {
     AText.clear();
-    if (!PortOpened)
-        return;
+    if (!PortOpened) return;
     try {
         Serial.Close();
         Net.Close();
@@ -311,16 +310,14 @@ void TModBusClient::TPrivate::PortClose(QString &AText)
     }
 }
 
-void TModBusClient::TPrivate::AnnouncePort(const QString &AText, bool ANotifyError, TMBCBOpenClosePort ACallback)
+void TModBusClient::TPrivate::AnnouncePort(const QString &AText, bool ANotifyError,
+                                           TMBCBOpenClosePort ACallback)
 {
     const bool opened = PortOpened;
     Deliver([this, opened, AText, ANotifyError, callback = std::move(ACallback)] {
-        if (ANotifyError)
-            NotifyError(cbeException, AText);
-        if (OnPortOpenClose)
-            Guarded([&] { OnPortOpenClose(opened, AText); });
-        if (callback)
-            Guarded([&] { callback(opened, AText); });
+        if (ANotifyError) NotifyError(cbeException, AText);
+        if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, AText); });
+        if (callback) Guarded([&] { callback(opened, AText); });
     });
 }
 
@@ -332,14 +329,13 @@ void TModBusClient::TPrivate::ProcessPortOpen(TModbusRequest &ARequest)
         if (kind == K::PortOpenSerial) {
             const bool same = [&] {
                 std::lock_guard lock(StateMutex);
-                return PortOpened && PortType == mbpSerial && Port == ARequest.Host && Baud == ARequest.Baud &&
-                       Parity == ARequest.Parity;
+                return PortOpened && PortType == mbpSerial && Port == ARequest.Host &&
+                       Baud == ARequest.Baud && Parity == ARequest.Parity;
             }();
             if (!same) {
                 QString closeText;
                 PortClose(closeText);
-                if (!closeText.isEmpty())
-                    throw EModbusError(closeText);
+                if (!closeText.isEmpty()) throw EModbusError(closeText);
                 Serial.Open(ARequest.Host, ARequest.Baud, ARequest.Parity);
                 PublishState(mbpSerial, QString(), ARequest.Host, ARequest.Baud, ARequest.Parity);
                 PortOpened = true;
@@ -350,8 +346,7 @@ void TModBusClient::TPrivate::ProcessPortOpen(TModbusRequest &ARequest)
             if (!SamePortOpen(type, ARequest.Host, port)) {
                 QString closeText;
                 PortClose(closeText);
-                if (!closeText.isEmpty())
-                    throw EModbusError(closeText);
+                if (!closeText.isEmpty()) throw EModbusError(closeText);
                 Net.Open(type == mbpTCP ? TNetLink::TKind::Tcp : TNetLink::TKind::Udp, ARequest.Host,
                          ARequest.NetPort, kTcpConnectTimeout, [this] { return Cancelled(); });
                 PublishState(type, ARequest.Host, port, br9600, ptNONE);
@@ -379,7 +374,8 @@ void TModBusClient::TPrivate::InvalidData(const uint8_t *ABuffer, size_t ASize, 
     Deliver([this, bytes, ACode] {
         if (OnInvalidData)
             Guarded([&] {
-                OnInvalidData(reinterpret_cast<const uint8_t *>(bytes.constData()), int32_t(bytes.size()), ACode);
+                OnInvalidData(reinterpret_cast<const uint8_t *>(bytes.constData()), int32_t(bytes.size()),
+                              ACode);
             });
     });
 }
@@ -409,22 +405,19 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
         values = EmptyAnswerValues(params);
     }
     text = MBErrorText(code, text);
-    if (code == cbeNoError && !ARequest.HasCallback())
-        return;
+    if (code == cbeNoError && !ARequest.HasCallback()) return;
 
     // The work item owns copies of everything it hands over.
     auto request = std::make_shared<TModbusRequest>(std::move(ARequest));
     auto result = std::make_shared<TModbusAnswerValues>(std::move(values));
     Deliver([this, request, result, id, code, text] {
-        if (code != cbeNoError)
-            NotifyError(code, text);
+        if (code != cbeNoError) NotifyError(code, text);
         const TModbusRequestParams &p = request->Params;
         Guarded([&] {
             switch (p.Kind) {
             case K::ReadHoldingRegister:
             case K::ReadInputRegister:
-                if (request->OnRegisters)
-                    request->OnRegisters(id, code, text, p.Addr, 1, result->Registers);
+                if (request->OnRegisters) request->OnRegisters(id, code, text, p.Addr, 1, result->Registers);
                 break;
             case K::ReadHoldingRegisters:
             case K::ReadInputRegisters:
@@ -433,49 +426,43 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
                 break;
             case K::ReadBoolInput:
             case K::ReadBoolOutput:
-                if (request->OnBools)
-                    request->OnBools(id, code, text, p.Addr, 1, result->Bools);
+                if (request->OnBools) request->OnBools(id, code, text, p.Addr, 1, result->Bools);
                 break;
             case K::ReadBoolInputs:
             case K::ReadBoolOutputs:
-                if (request->OnBools)
-                    request->OnBools(id, code, text, p.Addr, p.Count, result->Bools);
+                if (request->OnBools) request->OnBools(id, code, text, p.Addr, p.Count, result->Bools);
                 break;
             case K::ReadFileRecord:
-                if (request->OnFileRecord)
-                    request->OnFileRecord(id, code, text, result->FileRec);
+                if (request->OnFileRecord) request->OnFileRecord(id, code, text, result->FileRec);
                 break;
             case K::WriteRegister:
-                if (request->OnWriteOne)
-                    request->OnWriteOne(id, code, text, p.Addr, p.Value);
+                if (request->OnWriteOne) request->OnWriteOne(id, code, text, p.Addr, p.Value);
                 break;
             case K::WriteBoolOutput:
-                if (request->OnWriteOne)
-                    request->OnWriteOne(id, code, text, p.Addr, p.BoolValue ? 1 : 0);
+                if (request->OnWriteOne) request->OnWriteOne(id, code, text, p.Addr, p.BoolValue ? 1 : 0);
                 break;
             case K::WriteRegisters:
             case K::WriteBoolOutputs:
-                if (request->OnWriteMore)
-                    request->OnWriteMore(id, code, text, p.Addr, p.Count);
+                if (request->OnWriteMore) request->OnWriteMore(id, code, text, p.Addr, p.Count);
                 break;
             case K::ReadWriteRegisters:
                 if (request->OnReadWrite)
                     request->OnReadWrite(id, code, text, p.ReadAddr, p.ReadCount, result->Registers);
                 break;
-            default: break;
+            default:
+                break;
             }
         });
     });
 }
 
-TMBCBError TModBusClient::TPrivate::ProcessTransaction(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
-                                                       TModbusPdu &AAnswer, bool &AHasAnswer)
+TMBCBError TModBusClient::TPrivate::ProcessTransaction(uint8_t &AID, const TModbusPdu &ARequest,
+                                                       uint32_t ATimeout, TModbusPdu &AAnswer,
+                                                       bool &AHasAnswer)
 {
     AHasAnswer = false;
-    if (Cancelled())
-        return cbeBreaked;
-    if (!PortOpened)
-        return cbePortClosed;
+    if (Cancelled()) return cbeBreaked;
+    if (!PortOpened) return cbePortClosed;
     TModbusPortType type;
     {
         std::lock_guard lock(StateMutex);
@@ -483,42 +470,45 @@ TMBCBError TModBusClient::TPrivate::ProcessTransaction(uint8_t &AID, const TModb
     }
     TMBCBError code;
     switch (type) {
-    case mbpSerial: code = TransactionSerial(AID, ARequest, ATimeout, AAnswer, AHasAnswer); break;
-    case mbpTCP: code = TransactionTCP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer); break;
-    case mbpUDP: code = TransactionUDP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer); break;
-    default: throw EModbusError(std::string("Unknown port type!"));
+    case mbpSerial:
+        code = TransactionSerial(AID, ARequest, ATimeout, AAnswer, AHasAnswer);
+        break;
+    case mbpTCP:
+        code = TransactionTCP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer);
+        break;
+    case mbpUDP:
+        code = TransactionUDP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer);
+        break;
+    default:
+        throw EModbusError(std::string("Unknown port type!"));
     }
-    if (code != cbeNoError || !AHasAnswer)
-        return code;
+    if (code != cbeNoError || !AHasAnswer) return code;
     return CheckAnswerFunction(ARequest.Func, AAnswer);
 }
 
-TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
-                                                      TModbusPdu &AAnswer, bool &AHasAnswer)
+TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbusPdu &ARequest,
+                                                      uint32_t ATimeout, TModbusPdu &AAnswer,
+                                                      bool &AHasAnswer)
 {
-    if (!Serial.IsOpen())
-        return cbePortClosed;
+    if (!Serial.IsOpen()) return cbePortClosed;
     uint8_t frame[kRtuMaxFrame];
     const size_t frameLen = BuildRtuFrame(AID, ARequest, frame);
     Serial.Purge();
-    qCDebug(lcModbus) << "rtu tx" << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
+    qCDebug(lcModbus) << "rtu tx"
+                      << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
     if (!Serial.Write(frame, frameLen))
         throw EModbusError(std::string("TModBusClient.ProcessTransactionSerial: Serial Port Write Error!"));
-    if (AID == 0)
-        return cbeNoError;
+    if (AID == 0) return cbeNoError;
 
     uint8_t buf[kRtuMaxFrame];
     size_t got = 0;
     const auto deadline = TModbusClock::now() + milliseconds(ATimeout);
     while (TModbusClock::now() < deadline) {
-        if (Cancelled())
-            return cbeBreaked;
+        if (Cancelled()) return cbeBreaked;
         got += Serial.Read(buf + got, 4 - got);
-        if (got >= 4)
-            break;
+        if (got >= 4) break;
     }
-    if (got == 0)
-        return cbeTimeout;
+    if (got == 0) return cbeTimeout;
     if (got < 4) {
         InvalidData(buf, got, cbeIncomplete);
         return cbeIncomplete;
@@ -527,8 +517,7 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
     const size_t limit = (expected > 0 && size_t(expected) <= kRtuMaxFrame) ? size_t(expected) : kRtuMaxFrame;
     auto gapDeadline = TModbusClock::now() + milliseconds(60);
     while (got < limit) {
-        if (Cancelled())
-            return cbeBreaked;
+        if (Cancelled()) return cbeBreaked;
         // Each read waits no longer than the rest of the 60 ms gap, so a
         // pause above 60 ms ends the frame whatever length is still missing.
         const int gapLeft = int(duration_cast<milliseconds>(gapDeadline - TModbusClock::now()).count());
@@ -539,7 +528,8 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
         else if (TModbusClock::now() > gapDeadline)
             break;
     }
-    qCDebug(lcModbus) << "rtu rx" << QByteArray(reinterpret_cast<const char *>(buf), qsizetype(got)).toHex(' ');
+    qCDebug(lcModbus) << "rtu rx"
+                      << QByteArray(reinterpret_cast<const char *>(buf), qsizetype(got)).toHex(' ');
     uint8_t id = AID;
     const TMBCBError code = ParseRtuFrame(buf, got, expected, id, AAnswer);
     if (code != cbeNoError) {
@@ -551,20 +541,18 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
     return cbeNoError;
 }
 
-TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
-                                                   TModbusPdu &AAnswer, bool &AHasAnswer)
+TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPdu &ARequest,
+                                                   uint32_t ATimeout, TModbusPdu &AAnswer, bool &AHasAnswer)
 {
     // Bytes still waiting belong to answers that came too late.
-    if (!Net.IsOpen() || !Net.DiscardPending())
-        return cbePortClosed;
+    if (!Net.IsOpen() || !Net.DiscardPending()) return cbePortClosed;
     const uint16_t tid = ++TransactionID;
     uint8_t frame[kMbapMaxFrame];
     const size_t frameLen = BuildMbapFrame(tid, AID, ARequest, frame);
-    qCDebug(lcModbus) << "tcp tx" << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
-    if (!Net.Send(frame, frameLen))
-        return cbePortClosed;
-    if (AID == 0)
-        return cbeNoError;
+    qCDebug(lcModbus) << "tcp tx"
+                      << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
+    if (!Net.Send(frame, frameLen)) return cbePortClosed;
+    if (AID == 0) return cbeNoError;
 
     // A stream: collect the 6 header bytes, then as many as the length field
     // announces, never reading past the end of one answer.
@@ -594,18 +582,15 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
         }
         const int left = int(duration_cast<milliseconds>(deadline - TModbusClock::now()).count());
         if (left < 0) {
-            if (got == 0)
-                return droppedOther ? cbeResponseMismatch : cbeTimeout;
+            if (got == 0) return droppedOther ? cbeResponseMismatch : cbeTimeout;
             bool otherTransaction = false;
             uint8_t id = AID;
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
         }
-        if (Cancelled())
-            return cbeBreaked;
+        if (Cancelled()) return cbeBreaked;
         const int n = Net.Receive(buf + got, need - got, std::min(left + 1, 250));
         if (n < 0) {
-            if (got == 0)
-                return cbePortClosed;
+            if (got == 0) return cbePortClosed;
             bool otherTransaction = false;
             uint8_t id = AID;
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
@@ -614,34 +599,28 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
     }
 }
 
-TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPdu &ARequest, uint32_t ATimeout,
-                                                   TModbusPdu &AAnswer, bool &AHasAnswer)
+TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPdu &ARequest,
+                                                   uint32_t ATimeout, TModbusPdu &AAnswer, bool &AHasAnswer)
 {
-    if (!Net.IsOpen())
-        return cbePortClosed;
+    if (!Net.IsOpen()) return cbePortClosed;
     Net.DiscardPending();
     const uint16_t tid = ++TransactionID;
     uint8_t frame[kMbapMaxFrame];
     const size_t frameLen = BuildMbapFrame(tid, AID, ARequest, frame);
     if (!Net.Send(frame, frameLen))
         throw EModbusError(std::string("TModBusClient.ProcessTransactionUDP: Send Error!"));
-    if (AID == 0)
-        return cbeNoError;
+    if (AID == 0) return cbeNoError;
 
     uint8_t buf[512];
     bool droppedOther = false;
     const auto deadline = TModbusClock::now() + milliseconds(ATimeout);
     for (;;) {
         const int left = int(duration_cast<milliseconds>(deadline - TModbusClock::now()).count());
-        if (left < 0)
-            return droppedOther ? cbeResponseMismatch : cbeTimeout;
-        if (Cancelled())
-            return cbeBreaked;
+        if (left < 0) return droppedOther ? cbeResponseMismatch : cbeTimeout;
+        if (Cancelled()) return cbeBreaked;
         const int n = Net.Receive(buf, sizeof buf, std::min(left + 1, 250));
-        if (n < 0)
-            return cbeTimeout;
-        if (n == 0)
-            continue;
+        if (n < 0) return cbeTimeout;
+        if (n == 0) continue;
         uint8_t id = AID;
         bool otherTransaction = false;
         const TMBCBError code = ParseMbapFrame(buf, size_t(n), tid, id, AAnswer, otherTransaction);
@@ -664,13 +643,15 @@ TModBusClient::TModBusClient(QObject *AParent) : QObject(AParent), FPrivate(std:
     FPrivate->Worker = std::thread([p = FPrivate.get()] { p->Execute(); });
 }
 
-TModBusClient::~TModBusClient() { StopWorker(); }
+TModBusClient::~TModBusClient()
+{
+    StopWorker();
+}
 
 void TModBusClient::StopWorker()
 {
     TPrivate &d = *FPrivate;
-    if (!d.Worker.joinable())
-        return;
+    if (!d.Worker.joinable()) return;
     d.Terminated = true;
     BreakRequests();
     {
@@ -681,8 +662,7 @@ void TModBusClient::StopWorker()
     for (;;) {
         std::unique_lock lock(d.DeliverMutex);
         d.DeliverCv.wait(lock, [&d] { return d.WorkerEnded || (d.Pending && !d.PendingTaken); });
-        if (d.WorkerEnded)
-            break;
+        if (d.WorkerEnded) break;
         lock.unlock();
         d.ServePending();
     }
@@ -696,7 +676,8 @@ void TModBusClient::StopWorker()
 
 namespace {
 
-std::unique_ptr<TModbusRequest> NewRequest(K AKind, uint8_t AID, uint16_t AAddr, uint16_t ACount, uint32_t ATimeout)
+std::unique_ptr<TModbusRequest> NewRequest(K AKind, uint8_t AID, uint16_t AAddr, uint16_t ACount,
+                                           uint32_t ATimeout)
 {
     auto request = std::make_unique<TModbusRequest>();
     request->Params.Kind = AKind;
@@ -749,14 +730,16 @@ void TModBusClient::ClosePort(TMBCBOpenClosePort ACallback)
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout)
+void TModBusClient::ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback,
+                                        uint32_t ATimeout)
 {
     auto request = NewRequest(K::ReadHoldingRegister, AID, AAddr, 1, ATimeout);
     request->OnRegisters = std::move(ACallback);
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::ReadInputRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout)
+void TModBusClient::ReadInputRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback,
+                                      uint32_t ATimeout)
 {
     auto request = NewRequest(K::ReadInputRegister, AID, AAddr, 1, ATimeout);
     request->OnRegisters = std::move(ACallback);
@@ -777,16 +760,16 @@ void TModBusClient::ReadBoolOutput(uint8_t AID, uint16_t AAddr, TMBCBReadBools A
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::ReadHoldingRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadRegisters ACallback,
-                                         uint32_t ATimeout)
+void TModBusClient::ReadHoldingRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount,
+                                         TMBCBReadRegisters ACallback, uint32_t ATimeout)
 {
     auto request = NewRequest(K::ReadHoldingRegisters, AID, AAddr, ACount, ATimeout);
     request->OnRegisters = std::move(ACallback);
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::ReadInputRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount, TMBCBReadRegisters ACallback,
-                                       uint32_t ATimeout)
+void TModBusClient::ReadInputRegisters(uint8_t AID, uint16_t AAddr, uint16_t ACount,
+                                       TMBCBReadRegisters ACallback, uint32_t ATimeout)
 {
     auto request = NewRequest(K::ReadInputRegisters, AID, AAddr, ACount, ATimeout);
     request->OnRegisters = std::move(ACallback);
@@ -822,8 +805,8 @@ void TModBusClient::ReadFileRecord(uint8_t AID, uint16_t AFileNo, uint16_t ARecN
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::WriteHoldingRegister(uint8_t AID, uint16_t AAddr, uint16_t AValue, TMBCBWriteOne ACallback,
-                                         uint32_t ATimeout)
+void TModBusClient::WriteHoldingRegister(uint8_t AID, uint16_t AAddr, uint16_t AValue,
+                                         TMBCBWriteOne ACallback, uint32_t ATimeout)
 {
     auto request = NewRequest(K::WriteRegister, AID, AAddr, 1, ATimeout);
     request->Params.Value = AValue;
@@ -835,22 +818,25 @@ void TModBusClient::WriteHoldingRegisters(uint8_t AID, uint16_t AAddr, std::span
                                           uint16_t ACount, TMBCBWriteMore ACallback, uint32_t ATimeout)
 {
     auto request = NewRequest(K::WriteRegisters, AID, AAddr, ACount, ATimeout);
-    request->Params.Values.assign(AValues.begin(), AValues.begin() + std::min<size_t>(ACount, AValues.size()));
+    request->Params.Values.assign(AValues.begin(),
+                                  AValues.begin() + std::min<size_t>(ACount, AValues.size()));
     CheckEnqueueLimits(request->Params);
     request->OnWriteMore = std::move(ACallback);
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::ReadWriteRegisters(uint8_t AID, uint16_t AReadAddr, uint16_t AReadCount, uint16_t AWriteAddr,
-                                       uint16_t AWriteCount, std::span<const uint16_t> AValues,
-                                       TMBCBReadWrite ACallback, uint32_t ATimeout)
+void TModBusClient::ReadWriteRegisters(uint8_t AID, uint16_t AReadAddr, uint16_t AReadCount,
+                                       uint16_t AWriteAddr, uint16_t AWriteCount,
+                                       std::span<const uint16_t> AValues, TMBCBReadWrite ACallback,
+                                       uint32_t ATimeout)
 {
     auto request = NewRequest(K::ReadWriteRegisters, AID, AReadAddr, AReadCount, ATimeout);
     request->Params.ReadAddr = AReadAddr;
     request->Params.ReadCount = AReadCount;
     request->Params.WriteAddr = AWriteAddr;
     request->Params.WriteCount = AWriteCount;
-    request->Params.Values.assign(AValues.begin(), AValues.begin() + std::min<size_t>(AWriteCount, AValues.size()));
+    request->Params.Values.assign(AValues.begin(),
+                                  AValues.begin() + std::min<size_t>(AWriteCount, AValues.size()));
     CheckEnqueueLimits(request->Params);
     request->OnReadWrite = std::move(ACallback);
     FPrivate->Add(std::move(request));
@@ -865,8 +851,8 @@ void TModBusClient::WriteBoolOutput(uint8_t AID, uint16_t AAddr, bool AValue, TM
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::WriteBoolOutputs(uint8_t AID, uint16_t AAddr, const std::vector<bool> &AValues, uint16_t ACount,
-                                     TMBCBWriteMore ACallback, uint32_t ATimeout)
+void TModBusClient::WriteBoolOutputs(uint8_t AID, uint16_t AAddr, const std::vector<bool> &AValues,
+                                     uint16_t ACount, TMBCBWriteMore ACallback, uint32_t ATimeout)
 {
     auto request = NewRequest(K::WriteBoolOutputs, AID, AAddr, ACount, ATimeout);
     request->Params.Bools.assign(AValues.begin(), AValues.begin() + std::min<size_t>(ACount, AValues.size()));
@@ -875,7 +861,10 @@ void TModBusClient::WriteBoolOutputs(uint8_t AID, uint16_t AAddr, const std::vec
     FPrivate->Add(std::move(request));
 }
 
-void TModBusClient::BreakRequests() { FPrivate->BreakAll(); }
+void TModBusClient::BreakRequests()
+{
+    FPrivate->BreakAll();
+}
 
 bool TModBusClient::RequestQueueIsEmpty() const
 {
@@ -883,7 +872,10 @@ bool TModBusClient::RequestQueueIsEmpty() const
     return FPrivate->Queue.empty();
 }
 
-bool TModBusClient::PortOpened() const { return FPrivate->PortOpened; }
+bool TModBusClient::PortOpened() const
+{
+    return FPrivate->PortOpened;
+}
 
 TModbusPortType TModBusClient::PortType() const
 {
@@ -915,12 +907,36 @@ QString TModBusClient::Port() const
     return FPrivate->Port;
 }
 
-uint32_t TModBusClient::Timeout() const { return FPrivate->Timeout; }
-void TModBusClient::SetTimeout(uint32_t AValue) { FPrivate->Timeout = AValue; }
+uint32_t TModBusClient::Timeout() const
+{
+    return FPrivate->Timeout;
+}
+void TModBusClient::SetTimeout(uint32_t AValue)
+{
+    FPrivate->Timeout = AValue;
+}
 
-const TMBCBOpenClosePort &TModBusClient::onPortOpenClose() const { return FPrivate->OnPortOpenClose; }
-void TModBusClient::SetOnPortOpenClose(TMBCBOpenClosePort AHandler) { FPrivate->OnPortOpenClose = std::move(AHandler); }
-const TMBCBErrorProc &TModBusClient::onError() const { return FPrivate->OnError; }
-void TModBusClient::SetOnError(TMBCBErrorProc AHandler) { FPrivate->OnError = std::move(AHandler); }
-const TMBCBInvalidData &TModBusClient::onInvalidData() const { return FPrivate->OnInvalidData; }
-void TModBusClient::SetOnInvalidData(TMBCBInvalidData AHandler) { FPrivate->OnInvalidData = std::move(AHandler); }
+const TMBCBOpenClosePort &TModBusClient::onPortOpenClose() const
+{
+    return FPrivate->OnPortOpenClose;
+}
+void TModBusClient::SetOnPortOpenClose(TMBCBOpenClosePort AHandler)
+{
+    FPrivate->OnPortOpenClose = std::move(AHandler);
+}
+const TMBCBErrorProc &TModBusClient::onError() const
+{
+    return FPrivate->OnError;
+}
+void TModBusClient::SetOnError(TMBCBErrorProc AHandler)
+{
+    FPrivate->OnError = std::move(AHandler);
+}
+const TMBCBInvalidData &TModBusClient::onInvalidData() const
+{
+    return FPrivate->OnInvalidData;
+}
+void TModBusClient::SetOnInvalidData(TMBCBInvalidData AHandler)
+{
+    FPrivate->OnInvalidData = std::move(AHandler);
+}

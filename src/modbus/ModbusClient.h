@@ -35,8 +35,9 @@
 using TMBCBOpenClosePort = std::function<void(bool APortOpened, const QString &AErrorText)>;
 using TMBCBErrorProc = std::function<void(TMBCBError AErrorCode, const QString &AErrorText)>;
 using TMBCBInvalidData = std::function<void(const uint8_t *Buf, int32_t BufSize, TMBCBError ECode)>;
-using TMBCBReadRegisters = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                              uint16_t AAddr, uint16_t ACount, const std::vector<uint16_t> &AValues)>;
+using TMBCBReadRegisters =
+    std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText, uint16_t AAddr,
+                       uint16_t ACount, const std::vector<uint16_t> &AValues)>;
 using TMBCBReadBools = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                           uint16_t AAddr, uint16_t ACount, const std::vector<bool> &AValues)>;
 using TMBCBReadFileRecord = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
@@ -45,16 +46,17 @@ using TMBCBWriteOne = std::function<void(uint8_t AID, TMBCBError AErrorCode, con
                                          uint16_t AAddr, uint16_t AValue)>;
 using TMBCBWriteMore = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                           uint16_t AAddr, uint16_t ACount)>;
-using TMBCBReadWrite = std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                          uint16_t AAddr, uint16_t ACount, const std::vector<uint16_t> &AValues)>;
+using TMBCBReadWrite =
+    std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText, uint16_t AAddr,
+                       uint16_t ACount, const std::vector<uint16_t> &AValues)>;
 
 class TModBusClient : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr uint32_t kDefaultTimeout = 2000;  // ms
+    static constexpr uint32_t kDefaultTimeout = 2000;      // ms
     static constexpr uint32_t kNetworkExtraTimeout = 5000; // added on TCP and UDP
-    static constexpr int kTcpConnectTimeout = 10000;   // ms
+    static constexpr int kTcpConnectTimeout = 10000;       // ms
 
     explicit TModBusClient(QObject *AParent = nullptr);
     // Stops the worker (see StopWorker) and drops requests still queued.
@@ -75,7 +77,8 @@ public:
 
     // Data requests. AID 0 broadcasts: sent, no answer awaited, cbeNoError.
     // ATimeout 0 means Timeout(); TCP and UDP add kNetworkExtraTimeout.
-    void ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout = 0);
+    void ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback,
+                             uint32_t ATimeout = 0);
     void ReadInputRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout = 0);
     void ReadBoolInput(uint8_t AID, uint16_t AAddr, TMBCBReadBools ACallback, uint32_t ATimeout = 0);
     void ReadBoolOutput(uint8_t AID, uint16_t AAddr, TMBCBReadBools ACallback, uint32_t ATimeout = 0);
@@ -94,15 +97,16 @@ public:
     void WriteHoldingRegister(uint8_t AID, uint16_t AAddr, uint16_t AValue, TMBCBWriteOne ACallback,
                               uint32_t ATimeout = 0);
     // The first ACount values are sent; ACount 1..123 and at most AValues.size().
-    void WriteHoldingRegisters(uint8_t AID, uint16_t AAddr, std::span<const uint16_t> AValues, uint16_t ACount,
-                               TMBCBWriteMore ACallback, uint32_t ATimeout = 0);
+    void WriteHoldingRegisters(uint8_t AID, uint16_t AAddr, std::span<const uint16_t> AValues,
+                               uint16_t ACount, TMBCBWriteMore ACallback, uint32_t ATimeout = 0);
     // AReadCount 1..125 (checked first), AWriteCount 1..121 and at most
     // AValues.size(). The callback gets the read address, read count and values.
     void ReadWriteRegisters(uint8_t AID, uint16_t AReadAddr, uint16_t AReadCount, uint16_t AWriteAddr,
                             uint16_t AWriteCount, std::span<const uint16_t> AValues, TMBCBReadWrite ACallback,
                             uint32_t ATimeout = 0);
     // The callback's AValue is 1 for true, 0 for false.
-    void WriteBoolOutput(uint8_t AID, uint16_t AAddr, bool AValue, TMBCBWriteOne ACallback, uint32_t ATimeout = 0);
+    void WriteBoolOutput(uint8_t AID, uint16_t AAddr, bool AValue, TMBCBWriteOne ACallback,
+                         uint32_t ATimeout = 0);
     // The first ACount values are sent; ACount 1..1968 and at most AValues.size().
     void WriteBoolOutputs(uint8_t AID, uint16_t AAddr, const std::vector<bool> &AValues, uint16_t ACount,
                           TMBCBWriteMore ACallback, uint32_t ATimeout = 0);

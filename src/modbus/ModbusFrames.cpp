@@ -11,42 +11,54 @@ using K = TModbusRequestKind;
 
 void PutWord(TModbusPdu &APdu, uint16_t AValue)
 {
-    if (APdu.DataLen + 2u > kModbusMaxPduData)
-        return;
+    if (APdu.DataLen + 2u > kModbusMaxPduData) return;
     APdu.Data[APdu.DataLen++] = uint8_t(AValue >> 8);
     APdu.Data[APdu.DataLen++] = uint8_t(AValue);
 }
 
 void PutByte(TModbusPdu &APdu, uint8_t AValue)
 {
-    if (APdu.DataLen + 1u > kModbusMaxPduData)
-        return;
+    if (APdu.DataLen + 1u > kModbusMaxPduData) return;
     APdu.Data[APdu.DataLen++] = AValue;
 }
 
-uint16_t GetWord(const uint8_t *AData) { return uint16_t((AData[0] << 8) | AData[1]); }
+uint16_t GetWord(const uint8_t *AData)
+{
+    return uint16_t((AData[0] << 8) | AData[1]);
+}
 
 uint8_t FunctionOf(K AKind)
 {
     switch (AKind) {
     case K::ReadBoolOutput:
-    case K::ReadBoolOutputs: return 1;
+    case K::ReadBoolOutputs:
+        return 1;
     case K::ReadBoolInput:
-    case K::ReadBoolInputs: return 2;
+    case K::ReadBoolInputs:
+        return 2;
     case K::ReadHoldingRegister:
-    case K::ReadHoldingRegisters: return 3;
+    case K::ReadHoldingRegisters:
+        return 3;
     case K::ReadInputRegister:
-    case K::ReadInputRegisters: return 4;
-    case K::WriteBoolOutput: return 5;
-    case K::WriteRegister: return 6;
-    case K::WriteBoolOutputs: return 15;
-    case K::WriteRegisters: return 16;
-    case K::ReadFileRecord: return 20;
-    case K::ReadWriteRegisters: return 23;
+    case K::ReadInputRegisters:
+        return 4;
+    case K::WriteBoolOutput:
+        return 5;
+    case K::WriteRegister:
+        return 6;
+    case K::WriteBoolOutputs:
+        return 15;
+    case K::WriteRegisters:
+        return 16;
+    case K::ReadFileRecord:
+        return 20;
+    case K::ReadWriteRegisters:
+        return 23;
     case K::PortOpenSerial:
     case K::PortOpenTCP:
     case K::PortOpenUDP:
-    case K::PortClose: break;
+    case K::PortClose:
+        break;
     }
     return 0;
 }
@@ -64,11 +76,14 @@ bool IsSingleRead(K AKind)
 
 [[noreturn]] void FailValues(const char *AOperation, unsigned ACount, size_t AGiven)
 {
-    throw EModbusError(QString::asprintf("%s: count=%u, but only %u values given!", AOperation, ACount,
-                                         unsigned(AGiven)));
+    throw EModbusError(
+        QString::asprintf("%s: count=%u, but only %u values given!", AOperation, ACount, unsigned(AGiven)));
 }
 
-int BitBytes(unsigned ACount) { return int((ACount + 7) / 8); }
+int BitBytes(unsigned ACount)
+{
+    return int((ACount + 7) / 8);
+}
 
 } // namespace
 
@@ -106,10 +121,10 @@ void CheckEnqueueLimits(const TModbusRequestParams &AParams)
             FailValues("ReadWriteRegisters", AParams.WriteCount, AParams.Values.size());
         break;
     case K::ReadFileRecord:
-        if (AParams.RecLen > 123)
-            Fail("ReadFileRecord: RecLen=%u, Max=123!", AParams.RecLen);
+        if (AParams.RecLen > 123) Fail("ReadFileRecord: RecLen=%u, Max=123!", AParams.RecLen);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -182,7 +197,8 @@ TModbusPdu BuildRequestPdu(const TModbusRequestParams &AParams)
     case K::PortOpenSerial:
     case K::PortOpenTCP:
     case K::PortOpenUDP:
-    case K::PortClose: break;
+    case K::PortClose:
+        break;
     }
     return pdu;
 }
@@ -192,15 +208,26 @@ TModbusAnswerValues EmptyAnswerValues(const TModbusRequestParams &AParams)
     TModbusAnswerValues values;
     switch (AParams.Kind) {
     case K::ReadHoldingRegister:
-    case K::ReadInputRegister: values.Registers.assign(1, 0); break;
+    case K::ReadInputRegister:
+        values.Registers.assign(1, 0);
+        break;
     case K::ReadHoldingRegisters:
-    case K::ReadInputRegisters: values.Registers.assign(AParams.Count, 0); break;
-    case K::ReadWriteRegisters: values.Registers.assign(AParams.ReadCount, 0); break;
+    case K::ReadInputRegisters:
+        values.Registers.assign(AParams.Count, 0);
+        break;
+    case K::ReadWriteRegisters:
+        values.Registers.assign(AParams.ReadCount, 0);
+        break;
     case K::ReadBoolOutput:
-    case K::ReadBoolInput: values.Bools.assign(1, false); break;
+    case K::ReadBoolInput:
+        values.Bools.assign(1, false);
+        break;
     case K::ReadBoolOutputs:
-    case K::ReadBoolInputs: values.Bools.assign(AParams.Count, false); break;
-    default: break;
+    case K::ReadBoolInputs:
+        values.Bools.assign(AParams.Count, false);
+        break;
+    default:
+        break;
     }
     return values;
 }
@@ -216,8 +243,7 @@ bool DecodeAnswer(const TModbusRequestParams &AParams, const TModbusPdu &AAnswer
     case K::ReadBoolInputs: {
         const unsigned count = IsSingleRead(AParams.Kind) ? 1u : AParams.Count;
         const int n = BitBytes(count);
-        if (len != n + 1 || d[0] != n)
-            return false;
+        if (len != n + 1 || d[0] != n) return false;
         AOut.Bools.assign(count, false);
         for (unsigned i = 0; i < count; ++i)
             AOut.Bools[i] = (d[1 + i / 8] >> (i % 8)) & 1;
@@ -228,11 +254,10 @@ bool DecodeAnswer(const TModbusRequestParams &AParams, const TModbusPdu &AAnswer
     case K::ReadHoldingRegisters:
     case K::ReadInputRegisters:
     case K::ReadWriteRegisters: {
-        const unsigned count = IsSingleRead(AParams.Kind)                 ? 1u
+        const unsigned count = IsSingleRead(AParams.Kind)              ? 1u
                                : AParams.Kind == K::ReadWriteRegisters ? AParams.ReadCount
-                                                                         : AParams.Count;
-        if (len != int(2 * count + 1) || d[0] != int(2 * count))
-            return false;
+                                                                       : AParams.Count;
+        if (len != int(2 * count + 1) || d[0] != int(2 * count)) return false;
         AOut.Registers.assign(count, 0);
         for (unsigned i = 0; i < count; ++i)
             AOut.Registers[i] = GetWord(d + 1 + 2 * i);
@@ -240,13 +265,14 @@ bool DecodeAnswer(const TModbusRequestParams &AParams, const TModbusPdu &AAnswer
     }
     case K::WriteBoolOutput:
         return len == 4 && GetWord(d) == AParams.Addr && GetWord(d + 2) == (AParams.BoolValue ? 0xFF00 : 0);
-    case K::WriteRegister: return len == 4 && GetWord(d) == AParams.Addr && GetWord(d + 2) == AParams.Value;
+    case K::WriteRegister:
+        return len == 4 && GetWord(d) == AParams.Addr && GetWord(d + 2) == AParams.Value;
     case K::WriteBoolOutputs:
-    case K::WriteRegisters: return len == 4 && GetWord(d) == AParams.Addr && GetWord(d + 2) == AParams.Count;
+    case K::WriteRegisters:
+        return len == 4 && GetWord(d) == AParams.Addr && GetWord(d + 2) == AParams.Count;
     case K::ReadFileRecord: {
         const int recBytes = 2 * AParams.RecLen;
-        if (len < recBytes + 3 || d[0] != recBytes + 2 || d[1] != recBytes + 1 || d[2] != 6)
-            return false;
+        if (len < recBytes + 3 || d[0] != recBytes + 2 || d[1] != recBytes + 1 || d[2] != 6) return false;
         AOut.FileRec = {};
         std::memcpy(&AOut.FileRec, d, std::min<size_t>(size_t(len), sizeof(AOut.FileRec)));
         return true;
@@ -254,7 +280,8 @@ bool DecodeAnswer(const TModbusRequestParams &AParams, const TModbusPdu &AAnswer
     case K::PortOpenSerial:
     case K::PortOpenTCP:
     case K::PortOpenUDP:
-    case K::PortClose: break;
+    case K::PortClose:
+        break;
     }
     return false;
 }
@@ -262,26 +289,35 @@ bool DecodeAnswer(const TModbusRequestParams &AParams, const TModbusPdu &AAnswer
 TMBCBError ExceptionCodeToError(uint8_t AExceptionCode)
 {
     switch (AExceptionCode) {
-    case 1: return cbe_ILLEGAL_FUNCTION;
-    case 2: return cbe_ILLEGAL_DATA_ADDRESS;
-    case 3: return cbe_ILLEGAL_DATA_VALUE;
-    case 4: return cbe_SERVER_DEVICE_FAILURE;
-    case 5: return cbe_ACKNOWLEDGE;
-    case 6: return cbe_SERVER_DEVICE_BUSY;
-    case 8: return cbe_MEMORY_PARITY_ERROR;
-    case 10: return cbe_GATEWAY_PATH_UNAVAILABLE;
-    case 11: return cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO;
-    case 12: return cbe_GATEWAY_TIMEOUT;
-    default: return cbe_Unknown;
+    case 1:
+        return cbe_ILLEGAL_FUNCTION;
+    case 2:
+        return cbe_ILLEGAL_DATA_ADDRESS;
+    case 3:
+        return cbe_ILLEGAL_DATA_VALUE;
+    case 4:
+        return cbe_SERVER_DEVICE_FAILURE;
+    case 5:
+        return cbe_ACKNOWLEDGE;
+    case 6:
+        return cbe_SERVER_DEVICE_BUSY;
+    case 8:
+        return cbe_MEMORY_PARITY_ERROR;
+    case 10:
+        return cbe_GATEWAY_PATH_UNAVAILABLE;
+    case 11:
+        return cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO;
+    case 12:
+        return cbe_GATEWAY_TIMEOUT;
+    default:
+        return cbe_Unknown;
     }
 }
 
 TMBCBError CheckAnswerFunction(uint8_t ARequestFunc, const TModbusPdu &AAnswer)
 {
-    if ((AAnswer.Func & 0x7F) != (ARequestFunc & 0x7F))
-        return cbeResponseMismatch;
-    if (AAnswer.Func & 0x80)
-        return ExceptionCodeToError(AAnswer.DataLen > 0 ? AAnswer.Data[0] : 0);
+    if ((AAnswer.Func & 0x7F) != (ARequestFunc & 0x7F)) return cbeResponseMismatch;
+    if (AAnswer.Func & 0x80) return ExceptionCodeToError(AAnswer.DataLen > 0 ? AAnswer.Data[0] : 0);
     return cbeNoError;
 }
 
@@ -300,8 +336,7 @@ size_t BuildRtuFrame(uint8_t AID, const TModbusPdu &APdu, uint8_t *AOut)
 int RtuExpectedLength(const uint8_t *AHeader)
 {
     const uint8_t func = AHeader[1];
-    if (func & 0x80)
-        return (func & 0x7F) == 0x2B ? 6 : 5;
+    if (func & 0x80) return (func & 0x7F) == 0x2B ? 6 : 5;
     switch (func) {
     case 1:
     case 2:
@@ -312,23 +347,27 @@ int RtuExpectedLength(const uint8_t *AHeader)
     case 20:
     case 21:
     case 23:
-    case 24: return AHeader[2] + 5;
+    case 24:
+        return AHeader[2] + 5;
     case 5:
     case 6:
     case 11:
     case 15:
-    case 16: return 8;
-    case 7: return 5;
-    case 22: return 10;
-    default: return 0;
+    case 16:
+        return 8;
+    case 7:
+        return 5;
+    case 22:
+        return 10;
+    default:
+        return 0;
     }
 }
 
 TMBCBError ParseRtuFrame(const uint8_t *AFrame, size_t ALen, int AExpected, uint8_t &AID, TModbusPdu &APdu)
 {
     ALen = std::min(ALen, kRtuMaxFrame);
-    if (ALen < 4)
-        return cbeIncomplete;
+    if (ALen < 4) return cbeIncomplete;
     const uint16_t crc = ModbusCRC16(AFrame, ALen - 2);
     if (crc != uint16_t(AFrame[ALen - 2] | (AFrame[ALen - 1] << 8)))
         return (AExpected > 0 && ALen < size_t(AExpected)) ? cbeIncomplete : cbeCRC;
@@ -356,23 +395,23 @@ size_t BuildMbapFrame(uint16_t ATransactionID, uint8_t AID, const TModbusPdu &AP
     return dataLen + 8;
 }
 
-size_t MbapAnnouncedLength(const uint8_t *AHeader) { return 6u + GetWord(AHeader + 4); }
+size_t MbapAnnouncedLength(const uint8_t *AHeader)
+{
+    return 6u + GetWord(AHeader + 4);
+}
 
 TMBCBError ParseMbapFrame(const uint8_t *AFrame, size_t ALen, uint16_t ATransactionID, uint8_t &AID,
                           TModbusPdu &APdu, bool &ATransactionMismatch)
 {
     ATransactionMismatch = false;
-    if (ALen < 8)
-        return cbeIncomplete;
+    if (ALen < 8) return cbeIncomplete;
     ALen = std::min(ALen, kMbapMaxFrame);
-    if (GetWord(AFrame + 2) != 0)
-        return cbeResponseMismatch;
+    if (GetWord(AFrame + 2) != 0) return cbeResponseMismatch;
     if (GetWord(AFrame) != ATransactionID) {
         ATransactionMismatch = true;
         return cbeResponseMismatch;
     }
-    if (MbapAnnouncedLength(AFrame) != ALen)
-        return cbeIncomplete;
+    if (MbapAnnouncedLength(AFrame) != ALen) return cbeIncomplete;
     AID = AFrame[6];
     APdu = {};
     APdu.Func = AFrame[7];

@@ -24,7 +24,8 @@ struct TModbusPdu
     uint16_t DataLen = 0;
 };
 
-enum class TModbusRequestKind : uint8_t {
+enum class TModbusRequestKind : uint8_t
+{
     PortOpenSerial,
     PortOpenTCP,
     PortOpenUDP,

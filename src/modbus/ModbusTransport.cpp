@@ -24,7 +24,10 @@ using namespace std::chrono;
 
 namespace {
 
-QString ErrnoText(int AErrno) { return QString::fromLocal8Bit(std::strerror(AErrno)); }
+QString ErrnoText(int AErrno)
+{
+    return QString::fromLocal8Bit(std::strerror(AErrno));
+}
 
 int MsUntil(TModbusClock::time_point ADeadline)
 {
@@ -35,18 +38,30 @@ int MsUntil(TModbusClock::time_point ADeadline)
 speed_t StandardSpeed(uint32_t ABits)
 {
     switch (ABits) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -62,7 +77,10 @@ void CloseFd(int &AFd)
 
 // ---- serial line ---------------------------------------------------------
 
-TSerialLink::~TSerialLink() { Close(); }
+TSerialLink::~TSerialLink()
+{
+    Close();
+}
 
 void TSerialLink::Open(const QString &APort, TComPortBaudRate ABaud, TComPortParity AParity)
 {
@@ -75,18 +93,22 @@ void TSerialLink::Open(const QString &APort, TComPortBaudRate ABaud, TComPortPar
         if (err == ENOENT || err == ENODEV || err == ENXIO || APort.isEmpty())
             throw EModbusError(QStringLiteral("Serial port \"%1\" doesn't exist on this PC!").arg(APort));
         if (err == EACCES || err == EBUSY || err == EPERM)
-            throw EModbusError(QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(APort));
+            throw EModbusError(
+                QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(APort));
         throw EModbusError(QStringLiteral("Can't open port \"%1\": %2").arg(APort, ErrnoText(err)));
     }
     // The advisory lock catches a second user that the exclusive tty mode
     // lets through (it does not bind privileged processes).
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         CloseFd(fd);
-        throw EModbusError(QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(APort));
+        throw EModbusError(
+            QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(APort));
     }
     ::ioctl(fd, TIOCEXCL);
 
-    struct termios tio{};
+    struct termios tio
+    {
+    };
     if (::tcgetattr(fd, &tio) != 0) {
         const int err = errno;
         CloseFd(fd);
@@ -98,8 +120,7 @@ void TSerialLink::Open(const QString &APort, TComPortBaudRate ABaud, TComPortPar
     tio.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY | INPCK | PARMRK | IGNPAR);
     if (AParity == ptODD || AParity == ptEVEN) {
         tio.c_cflag |= PARENB;
-        if (AParity == ptODD)
-            tio.c_cflag |= PARODD;
+        if (AParity == ptODD) tio.c_cflag |= PARODD;
         // Bytes with parity errors are dropped, as a Windows driver drops
         // line errors the master never reports.
         tio.c_iflag |= INPCK | IGNPAR;
@@ -137,14 +158,12 @@ void TSerialLink::Close()
 
 void TSerialLink::Purge()
 {
-    if (FFd >= 0)
-        ::tcflush(FFd, TCIOFLUSH);
+    if (FFd >= 0) ::tcflush(FFd, TCIOFLUSH);
 }
 
 bool TSerialLink::Write(const uint8_t *ABuffer, size_t ACount)
 {
-    if (FFd < 0)
-        return false;
+    if (FFd < 0) return false;
     // Line silence between frames. Bytes that arrived meanwhile are the
     // tail of an earlier answer and must not be taken for the next one.
     std::this_thread::sleep_until(FTick + milliseconds(20));
@@ -158,27 +177,25 @@ bool TSerialLink::Write(const uint8_t *ABuffer, size_t ACount)
             written += size_t(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) {
             const int err = errno;
             ::tcflush(FFd, TCOFLUSH);
             throw EModbusError(QStringLiteral("TModBusClient.SerialWrite: %1").arg(ErrnoText(err)));
         }
         const int wait = MsUntil(deadline);
-        if (wait == 0)
-            break;
+        if (wait == 0) break;
         pollfd p{FFd, POLLOUT, 0};
         ::poll(&p, 1, wait);
     }
     // The answer timeout and the line silence count from the last byte on
     // the wire, so wait for the driver to send it, allowing for slow lines.
     const auto drainDeadline =
-        TModbusClock::now() + milliseconds(ACount + 500 + ACount * 10 * 1000 / std::max<uint32_t>(FBitsPerSecond, 1));
+        TModbusClock::now() +
+        milliseconds(ACount + 500 + ACount * 10 * 1000 / std::max<uint32_t>(FBitsPerSecond, 1));
     while (written == ACount) {
         int pending = 0;
-        if (::ioctl(FFd, TIOCOUTQ, &pending) != 0 || pending <= 0)
-            break;
+        if (::ioctl(FFd, TIOCOUTQ, &pending) != 0 || pending <= 0) break;
         if (TModbusClock::now() >= drainDeadline) {
             written = 0;
             break;
@@ -191,8 +208,7 @@ bool TSerialLink::Write(const uint8_t *ABuffer, size_t ACount)
 
 size_t TSerialLink::Read(uint8_t *ABuffer, size_t ACount, int AMaxWaitMs)
 {
-    if (ACount == 0 || FFd < 0)
-        return 0;
+    if (ACount == 0 || FFd < 0) return 0;
     const int total = AMaxWaitMs >= 0 ? std::min<int>(int(ACount) + 20, AMaxWaitMs) : int(ACount) + 20;
     const auto totalDeadline = TModbusClock::now() + milliseconds(total);
     auto lastByte = TModbusClock::time_point{};
@@ -200,14 +216,11 @@ size_t TSerialLink::Read(uint8_t *ABuffer, size_t ACount, int AMaxWaitMs)
     while (got < ACount) {
         const auto until = got == 0 ? totalDeadline : std::min(totalDeadline, lastByte + milliseconds(20));
         const int wait = MsUntil(until);
-        if (wait == 0)
-            break;
+        if (wait == 0) break;
         pollfd p{FFd, POLLIN, 0};
         const int r = ::poll(&p, 1, wait);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            continue;
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) continue;
         if (p.revents & POLLIN) {
             const ssize_t n = ::read(FFd, ABuffer + got, ACount - got);
             if (n > 0) {
@@ -215,22 +228,23 @@ size_t TSerialLink::Read(uint8_t *ABuffer, size_t ACount, int AMaxWaitMs)
                 lastByte = TModbusClock::now();
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         }
         // Hang-up or error without data: nothing more can come within this
         // read, but keep its timing so callers do not spin.
         std::this_thread::sleep_until(until);
         break;
     }
-    if (got > 0)
-        FTick = TModbusClock::now();
+    if (got > 0) FTick = TModbusClock::now();
     return got;
 }
 
 // ---- TCP and UDP ---------------------------------------------------------
 
-TNetLink::~TNetLink() { Close(); }
+TNetLink::~TNetLink()
+{
+    Close();
+}
 
 void TNetLink::Open(TKind AKind, const QString &AHost, uint16_t APort, int AConnectTimeoutMs,
                     const std::function<bool()> &ACancelled)
@@ -311,8 +325,7 @@ void TNetLink::Open(TKind AKind, const QString &AHost, uint16_t APort, int AConn
 
 void TNetLink::Close()
 {
-    if (FFd >= 0 && FKind == TKind::Tcp)
-        ::shutdown(FFd, SHUT_RDWR);
+    if (FFd >= 0 && FKind == TKind::Tcp) ::shutdown(FFd, SHUT_RDWR);
     CloseFd(FFd);
     FConnected = false;
 }
@@ -322,17 +335,13 @@ bool TNetLink::DiscardPending()
     uint8_t scrap[512];
     while (Connected()) {
         const ssize_t n = ::recv(FFd, scrap, sizeof scrap, MSG_DONTWAIT);
-        if (n > 0)
-            continue;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (FKind == TKind::Udp) {
             // A refused earlier datagram leaves an error on the socket; it
             // says nothing about the request about to be sent.
-            if (n < 0)
-                continue;
+            if (n < 0) continue;
             break;
         }
         FConnected = false; // end of stream or reset
@@ -342,8 +351,7 @@ bool TNetLink::DiscardPending()
 
 bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
 {
-    if (!Connected())
-        return false;
+    if (!Connected()) return false;
     size_t sent = 0;
     const auto deadline = TModbusClock::now() + milliseconds(5000);
     while (sent < ACount) {
@@ -352,15 +360,13 @@ bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
             sent += size_t(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && MsUntil(deadline) > 0) {
             pollfd p{FFd, POLLOUT, 0};
             ::poll(&p, 1, std::min(MsUntil(deadline), 250));
             continue;
         }
-        if (FKind == TKind::Tcp)
-            FConnected = false;
+        if (FKind == TKind::Tcp) FConnected = false;
         return false;
     }
     return true;
@@ -368,18 +374,13 @@ bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
 
 int TNetLink::Receive(uint8_t *ABuffer, size_t ACount, int AWaitMs)
 {
-    if (!Connected())
-        return -1;
+    if (!Connected()) return -1;
     pollfd p{FFd, POLLIN, 0};
     const int r = ::poll(&p, 1, AWaitMs);
-    if (r <= 0)
-        return 0;
+    if (r <= 0) return 0;
     const ssize_t n = ::recv(FFd, ABuffer, ACount, MSG_DONTWAIT | (FKind == TKind::Udp ? MSG_TRUNC : 0));
-    if (n > 0)
-        return int(std::min<size_t>(size_t(n), ACount));
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return 0;
-    if (FKind == TKind::Tcp)
-        FConnected = false;
+    if (n > 0) return int(std::min<size_t>(size_t(n), ACount));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    if (FKind == TKind::Tcp) FConnected = false;
     return -1;
 }

@@ -52,7 +52,11 @@ private:
 class TNetLink
 {
 public:
-    enum class TKind { Tcp, Udp };
+    enum class TKind
+    {
+        Tcp,
+        Udp
+    };
 
     TNetLink() = default;
     ~TNetLink();

@@ -10,7 +10,8 @@
 #include <string>
 
 // Result of every Modbus completion; value = ordinal, one byte.
-enum TMBCBError : uint8_t {
+enum TMBCBError : uint8_t
+{
     cbeNoError = 0,
     cbePortClosed,
     cbeBreaked,
@@ -41,7 +42,8 @@ QString MBErrorText(TMBCBError ACode);
 // exception message is kept for cbeException.
 QString MBErrorText(TMBCBError ACode, const QString &AExceptionMessage);
 
-enum TModbusPortType : uint8_t {
+enum TModbusPortType : uint8_t
+{
     mbpSerial = 0,
     mbpTCP = 1,
     mbpUDP = 2,

@@ -5,9 +5,10 @@
 
 bool SetSerialSpeedOther(int AFd, uint32_t ABitsPerSecond)
 {
-    struct termios2 tio{};
-    if (ioctl(AFd, TCGETS2, &tio) != 0)
-        return false;
+    struct termios2 tio
+    {
+    };
+    if (ioctl(AFd, TCGETS2, &tio) != 0) return false;
     tio.c_cflag &= ~tcflag_t(CBAUD);
     tio.c_cflag |= BOTHER;
     tio.c_cflag &= ~tcflag_t(CBAUD << IBSHIFT);

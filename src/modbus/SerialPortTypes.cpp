@@ -15,9 +15,19 @@ struct TBaudRow
 };
 
 constexpr std::array<TBaudRow, kComPortBaudRateCount> kBaudRows{{
-    {110, "110"},     {300, "300"},     {600, "600"},     {1200, "1200"},   {2400, "2400"},
-    {4800, "4800"},   {9600, "9600"},   {14400, "14400"}, {19200, "19200"}, {38400, "38400"},
-    {56000, "56000"}, {57600, "57600"}, {115200, "115200"},
+    {110, "110"},
+    {300, "300"},
+    {600, "600"},
+    {1200, "1200"},
+    {2400, "2400"},
+    {4800, "4800"},
+    {9600, "9600"},
+    {14400, "14400"},
+    {19200, "19200"},
+    {38400, "38400"},
+    {56000, "56000"},
+    {57600, "57600"},
+    {115200, "115200"},
 }};
 
 constexpr std::array<const char *, kComPortParityCount> kParityTexts{"NP", "OP", "EP"};
@@ -64,8 +74,7 @@ TComPortBaudRate BaudRateFromText(const QString &AText, TComPortBaudRate ADefaul
 TComPortParity ParityFromText(const QString &AText, TComPortParity ADefault)
 {
     for (int i = 0; i < kComPortParityCount; ++i)
-        if (AText.compare(QLatin1String(kParityTexts[i]), Qt::CaseInsensitive) == 0)
-            return TComPortParity(i);
+        if (AText.compare(QLatin1String(kParityTexts[i]), Qt::CaseInsensitive) == 0) return TComPortParity(i);
     return ADefault;
 }
 
@@ -73,14 +82,12 @@ void EnumSerialPorts(QStringList &AList)
 {
     // Without the kernel's tty class directory there is no device list to
     // trust; keep what the caller had.
-    if (!QDir(QStringLiteral("/sys/class/tty")).exists())
-        return;
+    if (!QDir(QStringLiteral("/sys/class/tty")).exists()) return;
     QStringList names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names.append(info.portName());
-    std::sort(names.begin(), names.end(), [](const QString &A, const QString &B) {
-        return A.compare(B, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
     names.removeDuplicates();
     AList = names;
 }

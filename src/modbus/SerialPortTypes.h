@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-enum TComPortBaudRate : uint8_t {
+enum TComPortBaudRate : uint8_t
+{
     br110 = 0,
     br300,
     br600,
@@ -27,7 +28,8 @@ enum TComPortBaudRate : uint8_t {
 constexpr int kComPortBaudRateCount = 13;
 
 // The value is also the parity code of the line (none 0, odd 1, even 2).
-enum TComPortParity : uint8_t {
+enum TComPortParity : uint8_t
+{
     ptNONE = 0,
     ptODD = 1,
     ptEVEN = 2,

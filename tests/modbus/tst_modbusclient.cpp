@@ -56,8 +56,7 @@ public:
     }
     ~TPty()
     {
-        if (FMaster >= 0)
-            ::close(FMaster);
+        if (FMaster >= 0) ::close(FMaster);
     }
     QString SlavePath() const { return FSlavePath; }
 
@@ -99,17 +98,18 @@ private slots:
         std::vector<TCompletion> reads(10);
         TCompletion first;
         bool closeCallback = false;
-        client.ReadHoldingRegister(1, 0, [&](uint8_t, TMBCBError ACode, const QString &, uint16_t, uint16_t,
-                                             const std::vector<uint16_t> &) {
-            first.Done = true;
-            first.Code = ACode;
-            for (auto &read : reads)
-                client.ReadHoldingRegisters(1, 0, 2, Into(read));
-            QVERIFY(!client.RequestQueueIsEmpty());
-            client.ClosePort([&](bool AOpened, const QString &AText) {
-                closeCallback = !AOpened && AText.isEmpty();
-            });
-        });
+        client.ReadHoldingRegister(1, 0,
+                                   [&](uint8_t, TMBCBError ACode, const QString &, uint16_t, uint16_t,
+                                       const std::vector<uint16_t> &) {
+                                       first.Done = true;
+                                       first.Code = ACode;
+                                       for (auto &read : reads)
+                                           client.ReadHoldingRegisters(1, 0, 2, Into(read));
+                                       QVERIFY(!client.RequestQueueIsEmpty());
+                                       client.ClosePort([&](bool AOpened, const QString &AText) {
+                                           closeCallback = !AOpened && AText.isEmpty();
+                                       });
+                                   });
         QTRY_VERIFY(closeCallback);
         QCOMPARE(int(first.Code), int(cbePortClosed));
         for (const auto &read : reads) {
@@ -139,8 +139,9 @@ private slots:
         TEventLog log;
         TModBusClient client;
         log.Attach(client);
-        client.ReadHoldingRegister(1, 0, [](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
-                                            const std::vector<uint16_t> &) { throw std::runtime_error("boom"); });
+        client.ReadHoldingRegister(1, 0,
+                                   [](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
+                                      const std::vector<uint16_t> &) { throw std::runtime_error("boom"); });
         TCompletion next;
         client.ReadHoldingRegister(2, 0, Into(next));
         QTRY_VERIFY(next.Done);
@@ -191,7 +192,8 @@ private slots:
         TModBusClient other;
         otherLog.Attach(other);
         other.OpenPortSerial(pty.SlavePath(), br9600, ptNONE);
-        const QString busy = QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(pty.SlavePath());
+        const QString busy =
+            QStringLiteral("Can't open port \"%1\": Access denied (opened already)!").arg(pty.SlavePath());
         QTRY_COMPARE(otherLog.Lines, QStringList({"error 3 " + busy, "port closed " + busy}));
         QVERIFY(!other.PortOpened());
     }
@@ -254,8 +256,9 @@ private slots:
         client->SetOnPortOpenClose([&, raw](bool AOpened, const QString &) {
             announcements << (AOpened ? "open" : "closed");
             if (!AOpened)
-                raw->ReadHoldingRegister(1, 0, [&](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
-                                                      const std::vector<uint16_t> &) { lateCallback = true; });
+                raw->ReadHoldingRegister(1, 0,
+                                         [&](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
+                                             const std::vector<uint16_t> &) { lateCallback = true; });
         });
         client->OpenPortTCP("127.0.0.1", server.serverPort());
         QTRY_COMPARE(announcements, QStringList{"open"});

@@ -37,8 +37,8 @@ TModbusRequestParams FileRec(uint16_t AFileNo, uint16_t ARecNo, uint16_t ARecLen
     return p;
 }
 
-TModbusRequestParams ReadWrite(uint16_t AReadAddr, uint16_t AReadCount, uint16_t AWriteAddr, uint16_t AWriteCount,
-                               std::vector<uint16_t> AValues = {})
+TModbusRequestParams ReadWrite(uint16_t AReadAddr, uint16_t AReadCount, uint16_t AWriteAddr,
+                               uint16_t AWriteCount, std::vector<uint16_t> AValues = {})
 {
     TModbusRequestParams p = Req(K::ReadWriteRegisters, AReadAddr, AReadCount);
     p.ReadAddr = AReadAddr;
@@ -60,14 +60,18 @@ QByteArray PduBytes(const TModbusPdu &APdu)
 // against its published vector in tst_modbuscrc).
 QByteArray WithCrc(const QByteArray &ABody)
 {
-    const uint16_t crc = ModbusCRC16(reinterpret_cast<const uint8_t *>(ABody.constData()), size_t(ABody.size()));
+    const uint16_t crc =
+        ModbusCRC16(reinterpret_cast<const uint8_t *>(ABody.constData()), size_t(ABody.size()));
     QByteArray out = ABody;
     out.append(char(crc & 0xFF));
     out.append(char(crc >> 8));
     return out;
 }
 
-const uint8_t *Bytes(const QByteArray &A) { return reinterpret_cast<const uint8_t *>(A.constData()); }
+const uint8_t *Bytes(const QByteArray &A)
+{
+    return reinterpret_cast<const uint8_t *>(A.constData());
+}
 
 } // namespace
 
@@ -90,9 +94,11 @@ private slots:
         QTest::newRow("one input") << Req(K::ReadBoolInput, 0xC4) << QByteArray::fromHex("0200C40001");
         QTest::newRow("inputs") << Req(K::ReadBoolInputs, 0xC4, 22) << QByteArray::fromHex("0200C40016");
         QTest::newRow("one holding") << Req(K::ReadHoldingRegister, 0) << QByteArray::fromHex("0300000001");
-        QTest::newRow("holdings") << Req(K::ReadHoldingRegisters, 0x6B, 3) << QByteArray::fromHex("03006B0003");
+        QTest::newRow("holdings") << Req(K::ReadHoldingRegisters, 0x6B, 3)
+                                  << QByteArray::fromHex("03006B0003");
         QTest::newRow("one input reg") << Req(K::ReadInputRegister, 8) << QByteArray::fromHex("0400080001");
-        QTest::newRow("input regs") << Req(K::ReadInputRegisters, 688, 13) << QByteArray::fromHex("0402B0000D");
+        QTest::newRow("input regs") << Req(K::ReadInputRegisters, 688, 13)
+                                    << QByteArray::fromHex("0402B0000D");
         QTest::newRow("coil on") << coilOn << QByteArray::fromHex("0500ACFF00");
         QTest::newRow("coil off") << Req(K::WriteBoolOutput, 0xAC) << QByteArray::fromHex("0500AC0000");
         QTest::newRow("write register") << reg << QByteArray::fromHex("0600010003");
@@ -115,10 +121,12 @@ private slots:
         const TModbusPdu pdu = BuildRequestPdu(Req(K::ReadHoldingRegister, 0));
         uint8_t buf[kMbapMaxFrame];
         size_t n = BuildRtuFrame(1, pdu, buf);
-        QCOMPARE(QByteArray(reinterpret_cast<char *>(buf), qsizetype(n)).toHex(), QByteArray("010300000001840a"));
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(buf), qsizetype(n)).toHex(),
+                 QByteArray("010300000001840a"));
         n = BuildMbapFrame(0xFFFF, 0x11, BuildRequestPdu(Req(K::ReadHoldingRegisters, 0x6B, 3)), buf);
         QCOMPARE(QByteArray(reinterpret_cast<char *>(buf), qsizetype(n)).toHex(),
-                 QByteArray("ffff00000006110300" "6b0003"));
+                 QByteArray("ffff00000006110300"
+                            "6b0003"));
     }
 
     void rtuExpectedLength_data()
@@ -153,12 +161,14 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("pdu");
-        QTest::newRow("exception answer") << QByteArray::fromHex("018302C0F1") << int(cbeNoError)
-                                          << QByteArray::fromHex("8302");
-        QTest::newRow("bad crc, full length") << QByteArray::fromHex("018302C0F2") << int(cbeCRC) << QByteArray();
-        QTest::newRow("short of expected length") << QByteArray::fromHex("0103040001") << int(cbeIncomplete)
-                                                  << QByteArray();
-        QTest::newRow("unknown length, bad crc") << QByteArray::fromHex("0108000000") << int(cbeCRC) << QByteArray();
+        QTest::newRow("exception answer")
+            << QByteArray::fromHex("018302C0F1") << int(cbeNoError) << QByteArray::fromHex("8302");
+        QTest::newRow("bad crc, full length")
+            << QByteArray::fromHex("018302C0F2") << int(cbeCRC) << QByteArray();
+        QTest::newRow("short of expected length")
+            << QByteArray::fromHex("0103040001") << int(cbeIncomplete) << QByteArray();
+        QTest::newRow("unknown length, bad crc")
+            << QByteArray::fromHex("0108000000") << int(cbeCRC) << QByteArray();
     }
     void rtuParse()
     {
@@ -190,48 +200,52 @@ private slots:
         const QByteArray twentyBytes(20, '\x11');
         const QByteArray eighteenBytes(18, '\x11');
 
-        QTest::newRow("exception 2") << Req(K::ReadHoldingRegisters, 0, 1) << QByteArray::fromHex("018302C0F1")
-                                     << int(cbe_ILLEGAL_DATA_ADDRESS) << QList<int>{0};
-        QTest::newRow("fc4 answer to fc3") << Req(K::ReadHoldingRegisters, 0, 1)
-                                           << WithCrc(QByteArray::fromHex("0104020102"))
-                                           << int(cbeResponseMismatch) << QList<int>{0};
+        QTest::newRow("exception 2") << Req(K::ReadHoldingRegisters, 0, 1)
+                                     << QByteArray::fromHex("018302C0F1") << int(cbe_ILLEGAL_DATA_ADDRESS)
+                                     << QList<int>{0};
+        QTest::newRow("fc4 answer to fc3")
+            << Req(K::ReadHoldingRegisters, 0, 1) << WithCrc(QByteArray::fromHex("0104020102"))
+            << int(cbeResponseMismatch) << QList<int>{0};
         QTest::newRow("registers") << Req(K::ReadHoldingRegisters, 0, 2)
                                    << WithCrc(QByteArray::fromHex("01030401020304")) << int(cbeNoError)
                                    << QList<int>{0x0102, 0x0304};
         QTest::newRow("10 registers, byte count 18")
             << Req(K::ReadHoldingRegisters, 0, 10) << WithCrc(QByteArray::fromHex("010312") + eighteenBytes)
             << int(cbeResponseMismatch) << QList<int>(10, 0);
-        QTest::newRow("10 registers") << Req(K::ReadInputRegisters, 0, 10)
-                                      << WithCrc(QByteArray::fromHex("010414") + twentyBytes) << int(cbeNoError)
-                                      << QList<int>(10, 0x1111);
-        QTest::newRow("one register") << Req(K::ReadInputRegister, 5) << WithCrc(QByteArray::fromHex("010402ABCD"))
-                                      << int(cbeNoError) << QList<int>{0xABCD};
-        QTest::newRow("input bit order") << Req(K::ReadBoolInputs, 100, 10)
-                                         << WithCrc(QByteArray::fromHex("010202CD01")) << int(cbeNoError)
-                                         << QList<int>{1, 0, 1, 1, 0, 0, 1, 1, 1, 0};
-        QTest::newRow("coil byte count short") << Req(K::ReadBoolOutputs, 0, 10)
-                                               << WithCrc(QByteArray::fromHex("010101CD")) << int(cbeResponseMismatch)
-                                               << QList<int>(10, 0);
+        QTest::newRow("10 registers")
+            << Req(K::ReadInputRegisters, 0, 10) << WithCrc(QByteArray::fromHex("010414") + twentyBytes)
+            << int(cbeNoError) << QList<int>(10, 0x1111);
+        QTest::newRow("one register")
+            << Req(K::ReadInputRegister, 5) << WithCrc(QByteArray::fromHex("010402ABCD")) << int(cbeNoError)
+            << QList<int>{0xABCD};
+        QTest::newRow("input bit order")
+            << Req(K::ReadBoolInputs, 100, 10) << WithCrc(QByteArray::fromHex("010202CD01"))
+            << int(cbeNoError) << QList<int>{1, 0, 1, 1, 0, 0, 1, 1, 1, 0};
+        QTest::newRow("coil byte count short")
+            << Req(K::ReadBoolOutputs, 0, 10) << WithCrc(QByteArray::fromHex("010101CD"))
+            << int(cbeResponseMismatch) << QList<int>(10, 0);
         QTest::newRow("one coil") << Req(K::ReadBoolOutput, 7) << WithCrc(QByteArray::fromHex("01010101"))
                                   << int(cbeNoError) << QList<int>{1};
-        QTest::newRow("write echo") << writeReg << WithCrc(QByteArray::fromHex("010600010003")) << int(cbeNoError)
-                                    << QList<int>{};
+        QTest::newRow("write echo") << writeReg << WithCrc(QByteArray::fromHex("010600010003"))
+                                    << int(cbeNoError) << QList<int>{};
         QTest::newRow("write echo other value") << writeReg << WithCrc(QByteArray::fromHex("010600010004"))
                                                 << int(cbeResponseMismatch) << QList<int>{};
-        QTest::newRow("coil echo") << coilOn << WithCrc(QByteArray::fromHex("010500ACFF00")) << int(cbeNoError)
-                                   << QList<int>{};
+        QTest::newRow("coil echo") << coilOn << WithCrc(QByteArray::fromHex("010500ACFF00"))
+                                   << int(cbeNoError) << QList<int>{};
         QTest::newRow("registers echo other address")
             << Values(Req(K::WriteRegisters, 1, 2), {1, 2}) << WithCrc(QByteArray::fromHex("011000020002"))
             << int(cbeResponseMismatch) << QList<int>{};
-        QTest::newRow("registers echo") << Values(Req(K::WriteRegisters, 1, 2), {1, 2})
-                                        << WithCrc(QByteArray::fromHex("011000010002")) << int(cbeNoError)
-                                        << QList<int>{};
+        QTest::newRow("registers echo")
+            << Values(Req(K::WriteRegisters, 1, 2), {1, 2}) << WithCrc(QByteArray::fromHex("011000010002"))
+            << int(cbeNoError) << QList<int>{};
         QTest::newRow("read/write") << ReadWrite(3, 1, 4, 1) << WithCrc(QByteArray::fromHex("0117021234"))
                                     << int(cbeNoError) << QList<int>{0x1234};
-        QTest::newRow("read/write short") << ReadWrite(3, 2, 4, 1) << WithCrc(QByteArray::fromHex("0117021234"))
-                                          << int(cbeResponseMismatch) << QList<int>{0, 0};
-        QTest::newRow("exception 12") << Req(K::ReadHoldingRegisters, 0, 1) << WithCrc(QByteArray::fromHex("01830C"))
-                                      << int(cbe_GATEWAY_TIMEOUT) << QList<int>{0};
+        QTest::newRow("read/write short")
+            << ReadWrite(3, 2, 4, 1) << WithCrc(QByteArray::fromHex("0117021234")) << int(cbeResponseMismatch)
+            << QList<int>{0, 0};
+        QTest::newRow("exception 12")
+            << Req(K::ReadHoldingRegisters, 0, 1) << WithCrc(QByteArray::fromHex("01830C"))
+            << int(cbe_GATEWAY_TIMEOUT) << QList<int>{0};
     }
     void answerCheck()
     {
@@ -241,8 +255,8 @@ private slots:
         QFETCH(QList<int>, values);
         uint8_t id = 0;
         TModbusPdu answer;
-        TMBCBError result = ParseRtuFrame(Bytes(frame), size_t(frame.size()), RtuExpectedLength(Bytes(frame)), id,
-                                          answer);
+        TMBCBError result =
+            ParseRtuFrame(Bytes(frame), size_t(frame.size()), RtuExpectedLength(Bytes(frame)), id, answer);
         QCOMPARE(int(result), int(cbeNoError));
         result = CheckAnswerFunction(BuildRequestPdu(params).Func, answer);
         TModbusAnswerValues decoded = EmptyAnswerValues(params);
@@ -267,14 +281,25 @@ private slots:
         QTest::addColumn<int>("recLen");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<int>("code");
-        QTest::newRow("two registers") << 2 << WithCrc(QByteArray::fromHex("01140605" "06AABBCCDD")) << int(cbeNoError);
-        QTest::newRow("reference 7") << 2 << WithCrc(QByteArray::fromHex("01140605" "07AABBCCDD"))
+        QTest::newRow("two registers") << 2
+                                       << WithCrc(QByteArray::fromHex("01140605"
+                                                                      "06AABBCCDD"))
+                                       << int(cbeNoError);
+        QTest::newRow("reference 7") << 2
+                                     << WithCrc(QByteArray::fromHex("01140605"
+                                                                    "07AABBCCDD"))
                                      << int(cbeResponseMismatch);
-        QTest::newRow("response length off") << 2 << WithCrc(QByteArray::fromHex("01140705" "06AABBCCDD00"))
+        QTest::newRow("response length off") << 2
+                                             << WithCrc(QByteArray::fromHex("01140705"
+                                                                            "06AABBCCDD00"))
                                              << int(cbeResponseMismatch);
-        QTest::newRow("sub-response length off") << 2 << WithCrc(QByteArray::fromHex("01140604" "06AABBCCDD"))
+        QTest::newRow("sub-response length off") << 2
+                                                 << WithCrc(QByteArray::fromHex("01140604"
+                                                                                "06AABBCCDD"))
                                                  << int(cbeResponseMismatch);
-        QTest::newRow("data short") << 2 << WithCrc(QByteArray::fromHex("01140605" "06AABB"))
+        QTest::newRow("data short") << 2
+                                    << WithCrc(QByteArray::fromHex("01140605"
+                                                                   "06AABB"))
                                     << int(cbeResponseMismatch);
         // 123 registers: the largest answer, 253 bytes on the line.
         QByteArray big = QByteArray::fromHex("0114F8F706");
@@ -291,7 +316,8 @@ private slots:
         const TModbusRequestParams params = FileRec(1, 2, uint16_t(recLen));
         uint8_t id = 0;
         TModbusPdu answer;
-        QCOMPARE(int(ParseRtuFrame(Bytes(frame), size_t(frame.size()), RtuExpectedLength(Bytes(frame)), id, answer)),
+        QCOMPARE(int(ParseRtuFrame(Bytes(frame), size_t(frame.size()), RtuExpectedLength(Bytes(frame)), id,
+                                   answer)),
                  int(cbeNoError));
         TModbusAnswerValues out = EmptyAnswerValues(params);
         const bool ok = DecodeAnswer(params, answer, out);
@@ -323,7 +349,8 @@ private slots:
             {8, cbe_MEMORY_PARITY_ERROR, "Device error: MEMORY_PARITY_ERROR"},
             {9, cbe_Unknown, "Unknown error"},
             {10, cbe_GATEWAY_PATH_UNAVAILABLE, "Gateway error: PATH_UNAVAILABLE"},
-            {11, cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO, "Gateway error: TARGET_DEVICE_FAILED_TO_RESPONSE"},
+            {11, cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO,
+             "Gateway error: TARGET_DEVICE_FAILED_TO_RESPONSE"},
             {12, cbe_GATEWAY_TIMEOUT, "Gateway error: TIMEOUT"},
             {13, cbe_Unknown, "Unknown error"},
             {255, cbe_Unknown, "Unknown error"},
@@ -347,9 +374,14 @@ private slots:
 
     void errorTexts()
     {
-        const QStringList texts{
-            "", "Port closed", "Breaked", "Exception", "No response (timeout)", "Incomplete modbus frame",
-            "Invalid frame CRC", "Mismatch data response"};
+        const QStringList texts{"",
+                                "Port closed",
+                                "Breaked",
+                                "Exception",
+                                "No response (timeout)",
+                                "Incomplete modbus frame",
+                                "Invalid frame CRC",
+                                "Mismatch data response"};
         for (int i = 0; i < texts.size(); ++i)
             QCOMPARE(MBErrorText(TMBCBError(i)), texts[i]);
         QCOMPARE(MBErrorText(cbeException, "socket gone"), QString("socket gone"));
@@ -363,12 +395,12 @@ private slots:
         QTest::addColumn<bool>("otherTransaction");
         QTest::newRow("answer") << QByteArray::fromHex("0007000000051103020102") << int(cbeNoError) << false;
         QTest::newRow("3 bytes") << QByteArray::fromHex("000700") << int(cbeIncomplete) << false;
-        QTest::newRow("protocol 1") << QByteArray::fromHex("0007000100051103020102") << int(cbeResponseMismatch)
-                                    << false;
-        QTest::newRow("other transaction") << QByteArray::fromHex("0006000000051103020102")
-                                           << int(cbeResponseMismatch) << true;
-        QTest::newRow("length disagrees") << QByteArray::fromHex("00070000000611030201") << int(cbeIncomplete)
-                                          << false;
+        QTest::newRow("protocol 1") << QByteArray::fromHex("0007000100051103020102")
+                                    << int(cbeResponseMismatch) << false;
+        QTest::newRow("other transaction")
+            << QByteArray::fromHex("0006000000051103020102") << int(cbeResponseMismatch) << true;
+        QTest::newRow("length disagrees")
+            << QByteArray::fromHex("00070000000611030201") << int(cbeIncomplete) << false;
     }
     void mbapParse()
     {
@@ -404,22 +436,25 @@ private slots:
         QTest::newRow("coils 2001") << Req(K::ReadBoolOutputs, 0, 2001)
                                     << "ReadBoolOutputs: count=2001, required <1..2000>!";
         QTest::newRow("write coils 1968") << writeCoils(1968) << QString();
-        QTest::newRow("write coils 1969") << writeCoils(1969) << "WriteBoolOutputs: count=1969, required <1..1968>!";
+        QTest::newRow("write coils 1969")
+            << writeCoils(1969) << "WriteBoolOutputs: count=1969, required <1..1968>!";
         QTest::newRow("write regs 0") << writeRegs(0) << "WriteHoldingRegisters: count=0, required <1..123>!";
-        QTest::newRow("write regs 124") << writeRegs(124) << "WriteHoldingRegisters: count=124, required <1..123>!";
+        QTest::newRow("write regs 124")
+            << writeRegs(124) << "WriteHoldingRegisters: count=124, required <1..123>!";
         QTest::newRow("read/write 0/200, read first")
             << ReadWrite(0, 0, 0, 200) << "ReadWriteRegisters: read_count=0, required <1..125>!";
-        QTest::newRow("read/write 126") << ReadWrite(0, 126, 0, 1)
-                                        << "ReadWriteRegisters: read_count=126, required <1..125>!";
-        QTest::newRow("read/write 125/122") << ReadWrite(0, 125, 0, 122)
-                                            << "ReadWriteRegisters: write_count=122, required <1..121>!";
+        QTest::newRow("read/write 126")
+            << ReadWrite(0, 126, 0, 1) << "ReadWriteRegisters: read_count=126, required <1..125>!";
+        QTest::newRow("read/write 125/122")
+            << ReadWrite(0, 125, 0, 122) << "ReadWriteRegisters: write_count=122, required <1..121>!";
         QTest::newRow("read/write 125/121") << ReadWrite(0, 125, 0, 121) << QString();
         QTest::newRow("file record 123") << FileRec(0, 0, 123) << QString();
         QTest::newRow("file record 124") << FileRec(0, 0, 124) << "ReadFileRecord: RecLen=124, Max=123!";
         QTest::newRow("file record 0") << FileRec(0, 0, 0) << QString();
         QTest::newRow("holding registers unchecked") << Req(K::ReadHoldingRegisters, 0, 500) << QString();
-        QTest::newRow("fewer values than count") << Values(Req(K::WriteRegisters, 0, 3), {1, 2})
-                                                 << "WriteHoldingRegisters: count=3, but only 2 values given!";
+        QTest::newRow("fewer values than count")
+            << Values(Req(K::WriteRegisters, 0, 3), {1, 2})
+            << "WriteHoldingRegisters: count=3, but only 2 values given!";
     }
     void enqueueLimits()
     {
@@ -459,8 +494,8 @@ private slots:
     {
         QStringList list{"junk"};
         FillBaudRateList(list);
-        QCOMPARE(list, QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400",
-                                    "56000", "57600", "115200"}));
+        QCOMPARE(list, QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
+                                    "38400", "56000", "57600", "115200"}));
         for (int i = 0; i < list.size(); ++i)
             QCOMPARE(QString::number(BaudRateBitsPerSecond(TComPortBaudRate(i))), list[i]);
         FillParityList(list);

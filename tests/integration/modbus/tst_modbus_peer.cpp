@@ -49,8 +49,7 @@ public:
         while (timer.elapsed() < 15000 && FProcess.state() != QProcess::NotRunning) {
             if (FProcess.canReadLine() || FProcess.waitForReadyRead(200)) {
                 while (FProcess.canReadLine())
-                    if (FProcess.readLine().trimmed() == "READY")
-                        return true;
+                    if (FProcess.readLine().trimmed() == "READY") return true;
             }
         }
         return false;
@@ -71,8 +70,7 @@ public:
             for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
                 paths << it.next().captured(1);
         }
-        if (paths.size() < 2)
-            return false;
+        if (paths.size() < 2) return false;
         AMasterSide = paths[0];
         ASlaveSide = paths[1];
         return true;
@@ -136,13 +134,11 @@ TMBCBReadFileRecord FileRec(TResult &AOut, int ABytes)
 }
 
 // Runs one request and waits for its completion.
-template <typename Enqueue>
-TResult Run(Enqueue &&AEnqueue, int AWaitMs = 15000)
+template <typename Enqueue> TResult Run(Enqueue &&AEnqueue, int AWaitMs = 15000)
 {
     TResult result;
     AEnqueue(result);
-    if (!QTest::qWaitFor([&] { return result.Done; }, AWaitMs))
-        result.Text = QStringLiteral("no completion");
+    if (!QTest::qWaitFor([&] { return result.Done; }, AWaitMs)) result.Text = QStringLiteral("no completion");
     return result;
 }
 
@@ -182,19 +178,17 @@ class TestModbusPeer : public QObject
     Q_OBJECT
 private:
     // Starts the given slave script on a fresh endpoint and opens the client.
-    bool Connect(TChild &APeer, TChild &APty, TModBusClient &AClient, const QString &AKind, const char *AScript)
+    bool Connect(TChild &APeer, TChild &APty, TModBusClient &AClient, const QString &AKind,
+                 const char *AScript)
     {
         if (AKind == "rtu") {
             QString masterSide, slaveSide;
-            if (!APty.StartPtyPair(masterSide, slaveSide))
-                return false;
-            if (!APeer.StartPeer(Script(AScript), {"rtu", slaveSide}))
-                return false;
+            if (!APty.StartPtyPair(masterSide, slaveSide)) return false;
+            if (!APeer.StartPeer(Script(AScript), {"rtu", slaveSide})) return false;
             return OpenAndWait(AClient, AKind, masterSide, 0);
         }
         const quint16 port = FreePort();
-        if (!APeer.StartPeer(Script(AScript), {AKind, QString::number(port)}))
-            return false;
+        if (!APeer.StartPeer(Script(AScript), {AKind, QString::number(port)})) return false;
         return OpenAndWait(AClient, AKind, "127.0.0.1", port);
     }
 
@@ -283,8 +277,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QList<int>>("values");
         QTest::newRow("answer split in two segments") << 900 << 1000 << int(cbeNoError) << QList<int>{1900};
-        QTest::newRow("late answer of the previous request first") << 901 << 1000 << int(cbeNoError)
-                                                                    << QList<int>{1901};
+        QTest::newRow("late answer of the previous request first")
+            << 901 << 1000 << int(cbeNoError) << QList<int>{1901};
         QTest::newRow("protocol id 1") << 903 << 1000 << int(cbeResponseMismatch) << QList<int>{0};
         QTest::newRow("3 bytes, then the peer closes") << 904 << 1000 << int(cbeIncomplete) << QList<int>{0};
         QTest::newRow("no answer: timeout + 5000 ms") << 902 << 1 << int(cbeTimeout) << QList<int>{0};
@@ -298,7 +292,8 @@ private slots:
         TChild pty, peer;
         TModBusClient client;
         QVERIFY(Connect(peer, pty, client, "tcp", "fake_slave.py"));
-        TResult r = Run([&](TResult &o) { client.ReadHoldingRegisters(1, uint16_t(addr), 1, Regs(o), timeout); });
+        TResult r =
+            Run([&](TResult &o) { client.ReadHoldingRegisters(1, uint16_t(addr), 1, Regs(o), timeout); });
         QCOMPARE(int(r.Code), code);
         QCOMPARE(r.Values, values);
         // The link stays usable unless the peer closed it.
@@ -320,7 +315,8 @@ private slots:
         QTest::addColumn<QList<int>>("values");
         QTest::newRow("cut after 2 bytes") << 910 << int(cbeIncomplete) << "0103" << QList<int>{0};
         QTest::newRow("30 ms gaps are one frame") << 911 << int(cbeNoError) << QString() << QList<int>{1911};
-        QTest::newRow("100 ms gap ends the frame") << 912 << int(cbeIncomplete) << "0103020778" << QList<int>{0};
+        QTest::newRow("100 ms gap ends the frame")
+            << 912 << int(cbeIncomplete) << "0103020778" << QList<int>{0};
         QTest::newRow("wrong CRC") << 913 << int(cbeCRC) << "01030207797b69" << QList<int>{0};
         QTest::newRow("no answer") << 902 << int(cbeTimeout) << QString() << QList<int>{0};
     }
@@ -417,7 +413,8 @@ private slots:
         QStringList announcements;
         auto client = std::make_unique<TModBusClient>();
         QVERIFY(Connect(peer, pty, *client, "tcp", "fake_slave.py"));
-        client->SetOnPortOpenClose([&](bool AOpened, const QString &) { announcements << (AOpened ? "open" : "closed"); });
+        client->SetOnPortOpenClose(
+            [&](bool AOpened, const QString &) { announcements << (AOpened ? "open" : "closed"); });
         client->ReadHoldingRegisters(1, 902, 1, Regs(pending), 20000);
         QTest::qWait(100);
         QVERIFY(!pending.Done);
