@@ -10,6 +10,7 @@ address answers register a + i = 1000 + a + i.
   902 no answer
   903 TCP answer with protocol id 1
   904 TCP 3 bytes of an answer, then the connection is closed
+  960 TCP one register: the request's transaction id
   910 RTU answer cut after 2 bytes
   911 RTU answer byte by byte with 30 ms gaps
   912 RTU 5 bytes, 100 ms pause, the rest
@@ -95,6 +96,9 @@ def handle_tcp(conn):
             elif behaviour == 904:
                 conn.sendall(mbap(tid)[:3])
                 return
+            elif behaviour == 960:
+                pdu = bytes([3, 2]) + struct.pack(">H", tid)
+                conn.sendall(mbap(tid))
             else:
                 conn.sendall(mbap(tid))
 

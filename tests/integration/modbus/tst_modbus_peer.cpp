@@ -378,6 +378,24 @@ private slots:
         QCOMPARE(r.Values, QList<int>({10, 9, 6, 40, 41, 42, 43, 44, 45, 46, 47}));
     }
 
+    // One counter per master, starting at 1 and kept across a reconnect.
+    void tcpTransactionCounter()
+    {
+        TChild pty, peer;
+        const quint16 port = FreePort();
+        QVERIFY(peer.StartPeer(Script("fake_slave.py"), {"tcp", QString::number(port)}));
+        TModBusClient client;
+        QVERIFY(OpenAndWait(client, "tcp", "127.0.0.1", port));
+        TResult r = Run([&](TResult &o) { client.ReadHoldingRegisters(1, 960, 1, Regs(o), 1000); });
+        QCOMPARE(r.Values, QList<int>{1});
+        bool closed = false;
+        client.ClosePort([&](bool AOpened, const QString &) { closed = !AOpened; });
+        QTRY_VERIFY(closed);
+        QVERIFY(OpenAndWait(client, "tcp", "127.0.0.1", port));
+        r = Run([&](TResult &o) { client.ReadHoldingRegisters(1, 960, 1, Regs(o), 1000); });
+        QCOMPARE(r.Values, QList<int>{2});
+    }
+
     // A break reaches a transaction that is waiting for its answer, on the
     // serial line and on a socket, without waiting for its timeout.
     void breakInFlight_data()
