@@ -15,6 +15,13 @@ namespace cli {
 int RunHexInfo(const QStringList &AArgs);
 int RunFwpInfo(const QStringList &AArgs);
 int RunFwpPack(const QStringList &AArgs);
+int RunRead(const QStringList &AArgs);
+int RunMFile(const QStringList &AArgs);
+int RunFilerecAggregated(const QStringList &AArgs);
+int RunFilerecMstream(const QStringList &AArgs);
+int RunSearch(const QStringList &AArgs);
+int RunDevices(const QStringList &AArgs);
+int RunCard(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -24,6 +31,13 @@ const cli::TCliVerb kVerbs[] = {
     {"hex-info", "hex-info FILE          used range and checksums of an Intel HEX image", cli::RunHexInfo},
     {"fwp-info", "fwp-info FILE          contents of a firmware package", cli::RunFwpInfo},
     {"fwp-pack", "fwp-pack OUT --api HEX [--boot HEX] [options]  write a firmware package", cli::RunFwpPack},
+    {"read", "read NAME              one meter record as JSON (config_factory, status, energy, ...)", cli::RunRead},
+    {"mfile", "mfile INDEX            one entry of the measurement history", cli::RunMFile},
+    {"filerec-aggregated", "filerec-aggregated FID RECNO  one P2..P4 profile record", cli::RunFilerecAggregated},
+    {"filerec-mstream", "filerec-mstream RECNO  one P1 profile record", cli::RunFilerecMstream},
+    {"search", "search FID \"YYYY-MM-DD HH:MM:SS\"  find a profile record by time", cli::RunSearch},
+    {"devices", "devices FILE           the entries of a device list (.zur)", cli::RunDevices},
+    {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
     {nullptr, nullptr, nullptr},
 };
 
