@@ -1,7 +1,5 @@
 #include "SimMeter.h"
 
-#include "service/CRC.h"
-
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -73,6 +71,19 @@ struct TSimMeter::TBlock
     // AOffset: first register written, relative to Addr.
     std::function<uint8_t(uint16_t AOffset, const std::vector<uint16_t> &AValues, TSimSession &ASession)> Write;
 };
+
+uint32_t TSimMeter::ImageCRC32(const uint8_t *AData, size_t ASize)
+{
+    if (ASize == 0)
+        return 0;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < ASize; ++i) {
+        crc ^= AData[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
 
 int TSimMeter::BaudOfIndex(uint16_t AIndex)
 {
@@ -987,7 +998,7 @@ void TSimMeter::Restart()
         if (FFwInfo.size == 0 || FFwInfo.size > kFwImageSize)
             FFwResult = 5;
         else
-            FFwResult = PackageCRC32(FFwImage.data(), FFwInfo.size) == FFwInfo.crc ? 2 : 4;
+            FFwResult = ImageCRC32(FFwImage.data(), FFwInfo.size) == FFwInfo.crc ? 2 : 4;
     }
     qCDebug(lcSimMeter) << "meter restarted";
 }

@@ -100,6 +100,9 @@ public:
     uint32_t Pin() const { return FPin; }
 
     static int BaudOfIndex(uint16_t AIndex);
+    // The bootloader's image check: reflected CRC-32, polynomial 0xEDB88320,
+    // preset 0xFFFFFFFF, no final inversion (what firmware packages carry).
+    static uint32_t ImageCRC32(const uint8_t *AData, size_t ASize);
 
 private:
     struct TBlock;
