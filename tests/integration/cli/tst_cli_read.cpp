@@ -1,0 +1,236 @@
+// rovav-cli's meter verbs end to end: the simulated meter (dur207-sim) runs
+// as a process on 127.0.0.1 and is stopped by its process id; every verb
+// runs as its own rovav-cli process and its JSON line is checked.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct TCliResult
+{
+    int Exit = -1;
+    QByteArray Out;
+    QByteArray Err;
+    QJsonObject Json() const { return QJsonDocument::fromJson(Out).object(); }
+};
+
+// One simulator process listening on a free TCP port of 127.0.0.1.
+class TSimProcess
+{
+public:
+    ~TSimProcess() { Stop(); }
+
+    bool Start(const QStringList &AExtra)
+    {
+        FProcess.setProgram(QStringLiteral(ROVAV_SIM_PATH));
+        FProcess.setArguments(QStringList{"--tcp", "127.0.0.1:0", "--start", "2024-04-04 22:48:45", "--seed", "7"}
+                              + AExtra);
+        FProcess.start();
+        if (!FProcess.waitForStarted(5000))
+            return false;
+        static const QRegularExpression re(QStringLiteral("TCP 127\\.0\\.0\\.1:(\\d+)"));
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && FProcess.state() == QProcess::Running) {
+            FProcess.waitForReadyRead(200);
+            out += FProcess.readAllStandardOutput();
+            const auto m = re.match(QString::fromUtf8(out));
+            if (m.hasMatch()) {
+                FPort = m.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Stop()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    QString Address() const { return QStringLiteral("127.0.0.1:") + FPort; }
+
+private:
+    QProcess FProcess;
+    QString FPort;
+};
+
+TCliResult RunCli(const QStringList &AArgs)
+{
+    QProcess p;
+    p.start(QStringLiteral(ROVAV_CLI_PATH), AArgs);
+    TCliResult r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = p.readAllStandardOutput();
+    r.Err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace
+
+class TestCliRead : public QObject
+{
+    Q_OBJECT
+
+    TSimProcess FSim;
+
+    TCliResult Cli(const QStringList &AArgs) { return RunCli(QStringList{"--tcp", FSim.Address()} + AArgs); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FSim.Start({"--serial-number", "4242", "--voltage", "57"}));
+    }
+
+    void readRecord_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("firstKey");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("config_factory") << "config_factory" << "vendor_name" << 10;
+        QTest::newRow("config_user") << "config_user" << "modbus_address" << 16;
+        QTest::newRow("rtc") << "rtc" << "year" << 6;
+        QTest::newRow("measurement_values") << "measurement_values" << "PmeanT" << 40;
+        QTest::newRow("status") << "status" << "system_time_ms" << 10;
+        QTest::newRow("energy") << "energy" << "AP_energy_kWh" << 12;
+        QTest::newRow("statistics") << "statistics" << "restart_count" << 27;
+        QTest::newRow("statistics_dt") << "statistics_dt" << "dt_last_restart" << 27;
+        QTest::newRow("statistics_MB") << "statistics_MB" << "tx_packets_count" << 9;
+        QTest::newRow("storage_info") << "storage_info" << "storage_status" << 5;
+        QTest::newRow("dft_hr_i") << "dft_hr_i" << "HR" << 1;
+        QTest::newRow("dft_hr_u") << "dft_hr_u" << "HR" << 2;
+        QTest::newRow("fw_update_info") << "fw_update_info" << "bldr_ver" << 4;
+    }
+    void readRecord()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, firstKey);
+        QFETCH(int, keys);
+        const TCliResult r = Cli({"read", name});
+        QVERIFY2(r.Exit == 0, r.Err.constData());
+        // Field order is part of the output: check the raw text, not only the object.
+        QVERIFY2(r.Out.startsWith(QStringLiteral("{\"unit\":1,\"error\":0,\"error_text\":\"\",\"data\":{\"%1\":")
+                                      .arg(firstKey)
+                                      .toUtf8()),
+                 r.Out.constData());
+        QCOMPARE(r.Json().value("data").toObject().size(), keys);
+    }
+
+    void configFactoryThroughTheWholeStack()
+    {
+        const TCliResult r = Cli({"read", "config_factory"});
+        QCOMPARE(r.Exit, 0);
+        const QJsonObject data = r.Json().value("data").toObject();
+        // Character registers arrive swapped; the text reads in order only
+        // when the client swaps them back.
+        QCOMPARE(data.value("vendor_name").toString(), QStringLiteral("SIMULATOR"));
+        QVERIFY(data.value("product_name").toString().startsWith(QStringLiteral("ZUR207-57V")));
+        QCOMPARE(data.value("serial_number").toInteger(), 4242);
+        QCOMPARE(data.value("nominal_voltage_V").toInteger(), 57);
+        QCOMPARE(r.Json().value("compatible").toBool(false), true);
+    }
+
+    void dftShapes()
+    {
+        const QJsonObject data = Cli({"read", "dft_hr_u"}).Json().value("data").toObject();
+        const QJsonArray hr = data.value("HR").toArray();
+        QCOMPARE(hr.size(), 3);
+        QCOMPARE(hr[2].toArray().size(), 32);
+        const QJsonArray fund = data.value("FUND").toArray();
+        QCOMPARE(fund.size(), 3);
+        QCOMPARE(fund[0].toArray().size(), 2);
+        QVERIFY(fund[0].toArray()[1].toDouble() > 40.0); // a phase voltage of the 57 V class
+    }
+
+    void searchThenReadTheFoundRecord()
+    {
+        const TCliResult s = Cli({"search", "2", "2024-04-01 00:00:00"});
+        QVERIFY2(s.Exit == 0, s.Out.constData());
+        const QJsonObject answer = s.Json();
+        const QJsonObject info = answer.value("data").toObject();
+        QCOMPARE(info.value("result_code").toInteger(), 0);
+        QCOMPARE(answer.value("fid").toInteger(), 2);
+        const qint64 recNo = answer.value("rec_no").toInteger();
+        QCOMPARE(recNo, (info.value("result_file_no").toInteger() & 0x1FFF) * 10000
+                            + info.value("result_rec_no").toInteger());
+
+        const TCliResult a = Cli({"filerec-aggregated", "2", QString::number(recNo)});
+        QCOMPARE(a.Exit, 0);
+        const QJsonObject header = a.Json().value("data").toObject().value("header").toObject();
+        QCOMPARE(header.value("status").toInteger(), 0);
+        QCOMPARE(header.value("datetime").toInteger(), info.value("result_dt").toInteger());
+        QVERIFY(a.Out.contains("\"avg\":{\"PmeanT\":"));
+    }
+
+    void streamAndHistoryRecords()
+    {
+        const TCliResult m = Cli({"filerec-mstream", "0"});
+        QCOMPARE(m.Exit, 0);
+        const QJsonObject data = m.Json().value("data").toObject();
+        const QJsonArray items = data.value("items").toArray();
+        QCOMPARE(items.size(), data.value("count").toInt());
+        QVERIFY(!items.isEmpty());
+        for (const QJsonValue &item : items) {
+            const int id = item.toObject().value("id").toInt(-1);
+            QVERIFY(id >= 0 && id <= 37);
+            QVERIFY(item.toObject().value("value").isDouble());
+        }
+
+        const TCliResult h = Cli({"mfile", "0"});
+        QCOMPARE(h.Exit, 0);
+        QVERIFY(h.Json().value("data").toObject().value("Freq").toDouble() > 45.0);
+    }
+
+    void meterErrorIsPrintedWithExitThree()
+    {
+        TSimProcess faulty;
+        QVERIFY(faulty.Start({"--faults", "exception:2:fc=3"}));
+        const TCliResult r = RunCli({"--tcp=" + faulty.Address(), "read", "rtc"});
+        QCOMPARE(r.Exit, 3);
+        QCOMPARE(r.Out, QByteArray("{\"unit\":1,\"error\":9,\"error_text\":\"Device error: ILLEGAL_DATA_ADDRESS\","
+                                   "\"data\":{\"year\":0,\"month\":0,\"day\":0,\"hour\":0,\"minute\":0,\"second\":0}}\n"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("connect");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no connection") << QStringList{"read", "rtc"} << false << 2;
+        QTest::newRow("two connections") << QStringList{"--udp", "127.0.0.1:1", "read", "rtc"} << true << 2;
+        QTest::newRow("unknown record") << QStringList{"read", "nothing"} << true << 2;
+        QTest::newRow("unit 0") << QStringList{"--unit", "0", "read", "rtc"} << true << 2;
+        QTest::newRow("bad baud") << QStringList{"--rtu", "ttyS0:12345", "read", "rtc"} << false << 2;
+        QTest::newRow("bad date") << QStringList{"search", "2", "2024-02-30 00:00:00"} << true << 2;
+        QTest::newRow("missing argument") << QStringList{"filerec-aggregated", "2"} << true << 2;
+        QTest::newRow("profile id out of range") << QStringList{"filerec-aggregated", "9", "1"} << true << 2;
+        QTest::newRow("refused connection") << QStringList{"--tcp", "127.0.0.1:1", "read", "rtc"} << false << 3;
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, connect);
+        QFETCH(int, exitCode);
+        const TCliResult r = connect ? Cli(args) : RunCli(args);
+        QCOMPARE(r.Exit, exitCode);
+        QVERIFY(r.Out.isEmpty());
+        QVERIFY(!r.Err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliRead)
+#include "tst_cli_read.moc"
