@@ -1,5 +1,6 @@
 #include "service/FWUpdate.h"
 
+#include "meter/DUR207Client.h"
 #include "service/FWPTools.h"
 
 #include <algorithm>
@@ -279,4 +280,63 @@ void TFWUpdateProcess::SetProgress(int AValue, bool AVisible)
 {
     FProgress = AValue;
     emit ProgressChanged(AValue, AVisible);
+}
+
+// ---------------------------------------------------------------- client link
+
+TFWUpdateClientLink::TFWUpdateClientLink(TDUR207Client &AClient, uint8_t AUnit,
+                                         std::function<TDUR207_fw_update_info()> ACachedInfo)
+    : FClient(AClient)
+    , FUnit(AUnit)
+    , FCachedInfo(std::move(ACachedInfo))
+{}
+
+std::function<void(uint8_t, TMBCBError, const QString &)> TFWUpdateClientLink::Deliver(TAnswer AAnswer)
+{
+    std::weak_ptr<int> alive = FAlive;
+    return [this, alive, AAnswer](uint8_t AID, TMBCBError ACode, const QString &AText) {
+        if (alive.expired() || !FProcess)
+            return;
+        // An answer from another unit is a mismatch: retried like one, and
+        // reported with a text should it end the update.
+        if (ACode == cbeNoError && AID != FUnit)
+            (FProcess->*AAnswer)(false, cbeResponseMismatch, MBErrorText(cbeResponseMismatch));
+        else
+            (FProcess->*AAnswer)(ACode == cbeNoError, ACode, AText);
+    };
+}
+
+void TFWUpdateClientLink::WriteRecord(uint16_t AIndex, uint16_t AAccess, const QByteArray &ABuf)
+{
+    TDUR207_fw_update_rec rec{};
+    rec.size = TDUR207_fw_update_rec::kBlockSize;
+    rec.index = AIndex;
+    rec.access = AAccess;
+    std::copy_n(ABuf.constData(), std::min<qsizetype>(ABuf.size(), sizeof rec.buf), reinterpret_cast<char *>(rec.buf));
+    auto deliver = Deliver(&TFWUpdateProcess::OnRecordAnswer);
+    FClient.zur_write_fw_update_rec(FUnit, rec,
+                                    [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
+                                        deliver(AID, ACode, AText);
+                                    });
+}
+
+void TFWUpdateClientLink::WriteActivation(uint32_t ASize, uint32_t ACRC32)
+{
+    TDUR207_fw_update_info info = FCachedInfo ? FCachedInfo() : TDUR207_fw_update_info{};
+    info.status = 1;
+    info.size = ASize;
+    info.crc = ACRC32;
+    auto deliver = Deliver(&TFWUpdateProcess::OnActivationAnswer);
+    FClient.zur_write_fw_update_info(FUnit, info,
+                                     [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
+                                         deliver(AID, ACode, AText);
+                                     });
+}
+
+void TFWUpdateClientLink::Restart()
+{
+    auto deliver = Deliver(&TFWUpdateProcess::OnRestartAnswer);
+    FClient.zur_restart(FUnit, [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
+        deliver(AID, ACode, AText);
+    });
 }

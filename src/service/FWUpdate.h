@@ -7,6 +7,7 @@
 // what the signals report. Lives on the thread that owns the meter client
 // (the UI thread); the 1000 ms wait timer is its own.
 
+#include "meter/DUR207Records.h"
 #include "modbus/ModbusTypes.h"
 #include "service/IntelHexTools.h"
 
@@ -15,8 +16,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class TFWPData;
+class TDUR207Client;
 
 // What the procedure asks of the meter. Every call is answered exactly once
 // through the matching On…Answer of TFWUpdateProcess (Restart twice: one
@@ -121,4 +125,34 @@ private:
     int FProgress = 0;
     QString FStatusText;
     QTimer FWaitTimer;
+};
+
+// TFWUpdateLink over the meter client: the page and rovav-cli use it. An
+// answer counts as accepted when it carries no error and comes from AUnit;
+// one from another unit is handed on as cbeResponseMismatch. Answers that
+// arrive after the link is gone are dropped.
+class TFWUpdateClientLink : public TFWUpdateLink
+{
+public:
+    // ACachedInfo: the last valid update information read from the meter;
+    // the activation writes it back with status 1, the size and the CRC.
+    TFWUpdateClientLink(TDUR207Client &AClient, uint8_t AUnit,
+                        std::function<TDUR207_fw_update_info()> ACachedInfo);
+    void SetProcess(TFWUpdateProcess *AProcess) { FProcess = AProcess; }
+
+    void WriteRecord(uint16_t AIndex, uint16_t AAccess, const QByteArray &ABuf) override;
+    void WriteActivation(uint32_t ASize, uint32_t ACRC32) override;
+    void Restart() override;
+
+private:
+    using TAnswer = void (TFWUpdateProcess::*)(bool, TMBCBError, const QString &);
+    // Completion that hands the answer to AAnswer of the process, if both
+    // still exist.
+    std::function<void(uint8_t, TMBCBError, const QString &)> Deliver(TAnswer AAnswer);
+
+    TDUR207Client &FClient;
+    uint8_t FUnit;
+    std::function<TDUR207_fw_update_info()> FCachedInfo;
+    TFWUpdateProcess *FProcess = nullptr;
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
