@@ -20,6 +20,8 @@ int RunMFile(const QStringList &AArgs);
 int RunFilerecAggregated(const QStringList &AArgs);
 int RunFilerecMstream(const QStringList &AArgs);
 int RunSearch(const QStringList &AArgs);
+int RunDevices(const QStringList &AArgs);
+int RunCard(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -34,6 +36,8 @@ const cli::TCliVerb kVerbs[] = {
     {"filerec-aggregated", "filerec-aggregated FID RECNO  one P2..P4 profile record", cli::RunFilerecAggregated},
     {"filerec-mstream", "filerec-mstream RECNO  one P1 profile record", cli::RunFilerecMstream},
     {"search", "search FID \"YYYY-MM-DD HH:MM:SS\"  find a profile record by time", cli::RunSearch},
+    {"devices", "devices FILE           the entries of a device list (.zur)", cli::RunDevices},
+    {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
     {nullptr, nullptr, nullptr},
 };
 
