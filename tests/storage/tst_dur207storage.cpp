@@ -472,18 +472,22 @@ void TstDUR207Storage::search()
 void TstDUR207Storage::indexFileIsPreferred()
 {
     // Index entries that differ from the record headers show which file the
-    // search consulted: a usable index file wins, one entry short it is ignored.
+    // search consulted: a usable index file (size div 4 = N) wins, one entry
+    // short it is ignored.
     const TTimes data = Ring(P(2024, 3, 5), 20, 60, 19); // 00:00 .. 19:00
     TTimes shifted(data.size());
     for (size_t i = 0; i < data.size(); ++i)
         shifted[i] = i < 10 ? data[i] : P(2024, 3, 5, 23); // 10.. claim 23:00
 
-    for (bool usable : {true, false}) {
+    for (TIndexMode mode : {imGood, imPlus2, imShort}) {
+        const bool usable = mode != imShort;
         QTemporaryDir dir;
         Write(dir.filePath("file2.qld"), DataFile(2, data));
         QByteArray idx = IndexFile(shifted);
-        if (!usable)
+        if (mode == imShort)
             idx.chop(4);
+        if (mode == imPlus2)
+            idx += "\x01\x02";
         Write(dir.filePath("file2.qli"), idx);
         TDUR207Storage s;
         s.SetDataDir(dir.path());
