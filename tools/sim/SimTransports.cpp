@@ -401,7 +401,7 @@ void TSimRtuTransport::OnSilence()
     const int len = SimRtuRequestLength(frame);
     if (frame.size() < 4)
         FSink.HandleLineError(stRTU, sleLength);
-    else if (len > 0 && frame.size() < len)
+    else if (len == 0 || (len > 0 && frame.size() < len))
         FSink.HandleLineError(stRTU, sleFragment);
     else if (SimRtuCrcOk(frame))
         TakeFrame(frame);
