@@ -28,8 +28,8 @@ constexpr int kRecSize = 242;
 uint32_t PackedAt(const QDateTime &ABase, qint64 ASecs)
 {
     const QDateTime t = ABase.addSecs(ASecs);
-    return PackDateTimeParts(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                             t.time().second());
+    return PackDateTimeParts(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                             t.time().minute(), t.time().second());
 }
 
 bool WriteCard(const QString &ADir, uint32_t AN, uint32_t ALast, std::vector<uint32_t> &ATimes)
@@ -40,33 +40,29 @@ bool WriteCard(const QString &ADir, uint32_t AN, uint32_t ALast, std::vector<uin
         ATimes[(ALast + 1 + k) % AN] = PackedAt(base, k);
     QFile data(ADir + "/file1.qld");
     QFile index(ADir + "/file1.qli");
-    if (!data.open(QIODevice::WriteOnly) || !index.open(QIODevice::WriteOnly))
-        return false;
+    if (!data.open(QIODevice::WriteOnly) || !index.open(QIODevice::WriteOnly)) return false;
     const uint16_t header[3] = {1, 1, kRecSize};
     data.write(reinterpret_cast<const char *>(header), sizeof(header));
     QByteArray rec(kRecSize, '\0');
     for (uint32_t i = 0; i < AN; ++i) {
         std::memcpy(rec.data() + 2, &ATimes[i], 4);
-        if (data.write(rec) != kRecSize)
-            return false;
+        if (data.write(rec) != kRecSize) return false;
     }
     index.write(reinterpret_cast<const char *>(ATimes.data()), qint64(ATimes.size()) * 4);
     return true;
 }
 
 // The first record at or after ATarget, walking the ring from the oldest one.
-bool LinearScan(const QString &AFile, uint32_t AN, uint32_t ALast, uint32_t ATarget, uint32_t &AIndex, uint64_t &ABytes)
+bool LinearScan(const QString &AFile, uint32_t AN, uint32_t ALast, uint32_t ATarget, uint32_t &AIndex,
+                uint64_t &ABytes)
 {
     QFile f(AFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     char buf[kRecSize];
     for (uint32_t k = 0; k < AN; ++k) {
         const uint32_t i = (ALast + 1 + k) % AN;
-        if (k == 0 || i == 0)
-            f.seek(6 + qint64(i) * kRecSize);
-        if (f.read(buf, kRecSize) != kRecSize)
-            return false;
+        if (k == 0 || i == 0) f.seek(6 + qint64(i) * kRecSize);
+        if (f.read(buf, kRecSize) != kRecSize) return false;
         ABytes += kRecSize;
         uint32_t t = 0;
         std::memcpy(&t, buf + 2, 4);
@@ -103,7 +99,8 @@ int main(int argc, char *argv[])
 
     const uint32_t last = n / 2;
     std::vector<uint32_t> times;
-    out << "writing " << n << " P1 records (" << (qint64(n) * kRecSize / (1024 * 1024)) << " MiB) to " << dir << "\n";
+    out << "writing " << n << " P1 records (" << (qint64(n) * kRecSize / (1024 * 1024)) << " MiB) to " << dir
+        << "\n";
     out.flush();
     if (!WriteCard(dir, n, last, times)) {
         out << "cannot write the card files\n";
@@ -118,8 +115,7 @@ int main(int argc, char *argv[])
         keys.push_back(uint32_t(std::uniform_int_distribution<uint32_t>(0, n - 1)(rng)));
 
     auto runStorage = [&](bool AWithIndex) {
-        if (!AWithIndex)
-            QFile::rename(dir + "/file1.qli", dir + "/file1.qli.off");
+        if (!AWithIndex) QFile::rename(dir + "/file1.qli", dir + "/file1.qli.off");
         TResult r;
         TDUR207Storage storage;
         storage.SetDataDir(dir);
@@ -130,13 +126,11 @@ int main(int argc, char *argv[])
         for (uint32_t k : keys) {
             TDateTime dt = UnpackDateTime(PackedAt(base, k));
             uint32_t index = 0;
-            if (!storage.SearchFor(dt, index) || index != (last + 1 + k) % n)
-                ++r.mismatches;
+            if (!storage.SearchFor(dt, index) || index != (last + 1 + k) % n) ++r.mismatches;
         }
         r.usPerSearch = double(timer.nsecsElapsed()) / 1000.0 / double(keys.size());
         r.bytesPerSearch = double(storage.BytesRead() - bytes0) / double(keys.size());
-        if (!AWithIndex)
-            QFile::rename(dir + "/file1.qli.off", dir + "/file1.qli");
+        if (!AWithIndex) QFile::rename(dir + "/file1.qli.off", dir + "/file1.qli");
         return r;
     };
     const TResult withIndex = runStorage(true);
@@ -148,20 +142,23 @@ int main(int argc, char *argv[])
     timer.start();
     for (uint32_t k : keys) {
         uint32_t index = 0;
-        if (!LinearScan(dir + "/file1.qld", n, last, PackedAt(base, k), index, linearBytes) || index != (last + 1 + k) % n)
+        if (!LinearScan(dir + "/file1.qld", n, last, PackedAt(base, k), index, linearBytes) ||
+            index != (last + 1 + k) % n)
             ++linear.mismatches;
     }
     linear.usPerSearch = double(timer.nsecsElapsed()) / 1000.0 / double(keys.size());
     linear.bytesPerSearch = double(linearBytes) / double(keys.size());
 
     auto row = [&](const char *AName, const TResult &AR) {
-        out << QStringLiteral("%1 %2 us/search %3 bytes/search  x%4 faster, x%5 fewer bytes than the scan%6\n")
+        out << QStringLiteral(
+                   "%1 %2 us/search %3 bytes/search  x%4 faster, x%5 fewer bytes than the scan%6\n")
                    .arg(QString::fromLatin1(AName), -22)
                    .arg(AR.usPerSearch, 12, 'f', 1)
                    .arg(AR.bytesPerSearch, 14, 'f', 0)
                    .arg(linear.usPerSearch / AR.usPerSearch, 0, 'f', 0)
                    .arg(linear.bytesPerSearch / AR.bytesPerSearch, 0, 'f', 0)
-                   .arg(AR.mismatches ? QStringLiteral("  (%1 WRONG ANSWERS)").arg(AR.mismatches) : QString());
+                   .arg(AR.mismatches ? QStringLiteral("  (%1 WRONG ANSWERS)").arg(AR.mismatches)
+                                      : QString());
     };
     out << searches << " searches over " << n << " records\n";
     row("SearchFor, index file", withIndex);

@@ -39,12 +39,10 @@ TDayMs SplitDayCount(double AValue)
 
 bool ParseUInt(QStringView AText, int &AValue)
 {
-    if (AText.isEmpty() || AText.size() > 9)
-        return false;
+    if (AText.isEmpty() || AText.size() > 9) return false;
     int v = 0;
     for (QChar c : AText) {
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
         v = v * 10 + (c.unicode() - u'0');
     }
     AValue = v;
@@ -56,16 +54,14 @@ bool ParseUInt(QStringView AText, int &AValue)
 bool ParseDate(QStringView AText, QDate &ADate)
 {
     const auto parts = AText.split(u'.');
-    if (parts.size() != 3 && !(parts.size() == 4 && parts[3].trimmed().isEmpty()))
-        return false;
+    if (parts.size() != 3 && !(parts.size() == 4 && parts[3].trimmed().isEmpty())) return false;
     int d = 0, m = 0, y = 0;
-    if (!ParseUInt(parts[0].trimmed(), d) || !ParseUInt(parts[1].trimmed(), m) || !ParseUInt(parts[2].trimmed(), y))
+    if (!ParseUInt(parts[0].trimmed(), d) || !ParseUInt(parts[1].trimmed(), m) ||
+        !ParseUInt(parts[2].trimmed(), y))
         return false;
-    if (parts[2].trimmed().size() <= 2)
-        y += QDate::currentDate().year() / 100 * 100;
+    if (parts[2].trimmed().size() <= 2) y += QDate::currentDate().year() / 100 * 100;
     QDate date(y, m, d);
-    if (!date.isValid())
-        return false;
+    if (!date.isValid()) return false;
     ADate = date;
     return true;
 }
@@ -83,18 +79,15 @@ bool ParseTime(QStringView AText, qint64 &AMs)
         text = text.chopped(4).trimmed();
     }
     const auto parts = text.split(u':');
-    if (parts.size() < 2 || parts.size() > 3)
-        return false;
+    if (parts.size() < 2 || parts.size() > 3) return false;
     int h = 0, m = 0, s = 0;
     if (!ParseUInt(parts[0], h) || !ParseUInt(parts[1], m) || (parts.size() == 3 && !ParseUInt(parts[2], s)))
         return false;
     if (pm >= 0) {
-        if (h < 1 || h > 12)
-            return false;
+        if (h < 1 || h > 12) return false;
         h = h % 12 + pm * 12;
     }
-    if (h > 23 || m > 59 || s > 59)
-        return false;
+    if (h > 23 || m > 59 || s > 59) return false;
     AMs = (qint64(h) * 3600 + m * 60 + s) * 1000;
     return true;
 }
@@ -111,25 +104,20 @@ QString DecodeStoredText(const QByteArray &ABytes)
     if (auto bom = QStringConverter::encodingForData(ABytes)) {
         QStringDecoder dec(*bom, QStringConverter::Flag::ConvertInitialBom);
         QString s = dec(ABytes);
-        if (s.startsWith(QChar(0xFEFF)))
-            s.remove(0, 1);
+        if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
         return s;
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString s = utf8(ABytes);
-    if (!utf8.hasError())
-        return s;
+    if (!utf8.hasError()) return s;
     QStringDecoder cp1250("windows-1250");
-    if (cp1250.isValid())
-        return cp1250(ABytes);
+    if (cp1250.isValid()) return cp1250(ABytes);
     return QString::fromLatin1(ABytes);
 }
 
-TIniFileLocaleSafe::TIniFileLocaleSafe(const QString &AFileName)
-    : FFileName(AFileName)
+TIniFileLocaleSafe::TIniFileLocaleSafe(const QString &AFileName) : FFileName(AFileName)
 {
-    if (QFile::exists(AFileName))
-        LoadFromFile(AFileName);
+    if (QFile::exists(AFileName)) LoadFromFile(AFileName);
 }
 
 void TIniFileLocaleSafe::Clear()
@@ -144,11 +132,9 @@ void TIniFileLocaleSafe::SetText(const QString &AText)
     const auto lines = QStringView(AText).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringView line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+        if (line.endsWith(u'\r')) line.chop(1);
         // A final line end does not start another (blank) line.
-        if (i == lines.size() - 1 && line.isEmpty())
-            break;
+        if (i == lines.size() - 1 && line.isEmpty()) break;
         QStringView t = line.trimmed();
         if (t.startsWith(u'[') && t.endsWith(u']')) {
             FSections.push_back({t.mid(1, t.size() - 2).trimmed().toString(), {}});
@@ -187,22 +173,18 @@ QString TIniFileLocaleSafe::Text() const
 void TIniFileLocaleSafe::LoadFromFile(const QString &AFileName)
 {
     QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EIniFileError(f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) throw EIniFileError(f.errorString());
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EIniFileError(f.errorString());
+    if (f.error() != QFileDevice::NoError) throw EIniFileError(f.errorString());
     SetText(DecodeStoredText(bytes));
 }
 
 void TIniFileLocaleSafe::SaveToFile(const QString &AFileName) const
 {
     QSaveFile f(AFileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EIniFileError(f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) throw EIniFileError(f.errorString());
     const QByteArray bytes = Text().toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EIniFileError(f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit()) throw EIniFileError(f.errorString());
 }
 
 void TIniFileLocaleSafe::UpdateFile() const
@@ -213,8 +195,7 @@ void TIniFileLocaleSafe::UpdateFile() const
 const TIniFileLocaleSafe::TSection *TIniFileLocaleSafe::FindSection(const QString &ASection) const
 {
     for (const auto &sec : FSections)
-        if (sec.Name.compare(ASection, Qt::CaseInsensitive) == 0)
-            return &sec;
+        if (sec.Name.compare(ASection, Qt::CaseInsensitive) == 0) return &sec;
     return nullptr;
 }
 
@@ -223,14 +204,13 @@ TIniFileLocaleSafe::TSection *TIniFileLocaleSafe::FindSection(const QString &ASe
     return const_cast<TSection *>(std::as_const(*this).FindSection(ASection));
 }
 
-const TIniFileLocaleSafe::TLine *TIniFileLocaleSafe::FindKey(const QString &ASection, const QString &AKey) const
+const TIniFileLocaleSafe::TLine *TIniFileLocaleSafe::FindKey(const QString &ASection,
+                                                             const QString &AKey) const
 {
     const TSection *sec = FindSection(ASection);
-    if (!sec)
-        return nullptr;
+    if (!sec) return nullptr;
     for (const auto &l : sec->Lines)
-        if (!l.Key.isEmpty() && l.Key.compare(AKey, Qt::CaseInsensitive) == 0)
-            return &l;
+        if (!l.Key.isEmpty() && l.Key.compare(AKey, Qt::CaseInsensitive) == 0) return &l;
     return nullptr;
 }
 
@@ -238,8 +218,7 @@ QStringList TIniFileLocaleSafe::ReadSections() const
 {
     QStringList out;
     for (const auto &sec : FSections)
-        if (!sec.Name.isEmpty())
-            out << sec.Name;
+        if (!sec.Name.isEmpty()) out << sec.Name;
     return out;
 }
 
@@ -248,8 +227,7 @@ QStringList TIniFileLocaleSafe::ReadSection(const QString &ASection) const
     QStringList out;
     if (const TSection *sec = FindSection(ASection))
         for (const auto &l : sec->Lines)
-            if (!l.Key.isEmpty())
-                out << l.Key;
+            if (!l.Key.isEmpty()) out << l.Key;
     return out;
 }
 
@@ -266,8 +244,7 @@ bool TIniFileLocaleSafe::ValueExists(const QString &ASection, const QString &AKe
 void TIniFileLocaleSafe::DeleteKey(const QString &ASection, const QString &AKey)
 {
     TSection *sec = FindSection(ASection);
-    if (!sec)
-        return;
+    if (!sec) return;
     std::erase_if(sec->Lines, [&](const TLine &l) {
         return !l.Key.isEmpty() && l.Key.compare(AKey, Qt::CaseInsensitive) == 0;
     });
@@ -275,10 +252,12 @@ void TIniFileLocaleSafe::DeleteKey(const QString &ASection, const QString &AKey)
 
 void TIniFileLocaleSafe::EraseSection(const QString &ASection)
 {
-    std::erase_if(FSections, [&](const TSection &s) { return s.Name.compare(ASection, Qt::CaseInsensitive) == 0; });
+    std::erase_if(FSections,
+                  [&](const TSection &s) { return s.Name.compare(ASection, Qt::CaseInsensitive) == 0; });
 }
 
-QString TIniFileLocaleSafe::ReadString(const QString &ASection, const QString &AKey, const QString &ADefault) const
+QString TIniFileLocaleSafe::ReadString(const QString &ASection, const QString &AKey,
+                                       const QString &ADefault) const
 {
     const TLine *l = FindKey(ASection, AKey);
     return l ? l->Text : ADefault;
@@ -303,7 +282,8 @@ void TIniFileLocaleSafe::WriteString(const QString &ASection, const QString &AKe
     // New keys go after the last key, before trailing blank lines that
     // separate this section from the next one.
     auto pos = sec->Lines.end();
-    while (pos != sec->Lines.begin() && std::prev(pos)->Key.isEmpty() && std::prev(pos)->Text.trimmed().isEmpty())
+    while (pos != sec->Lines.begin() && std::prev(pos)->Key.isEmpty() &&
+           std::prev(pos)->Text.trimmed().isEmpty())
         --pos;
     sec->Lines.insert(pos, {AKey, value});
 }
@@ -311,8 +291,7 @@ void TIniFileLocaleSafe::WriteString(const QString &ASection, const QString &AKe
 int TIniFileLocaleSafe::ReadInteger(const QString &ASection, const QString &AKey, int ADefault) const
 {
     QString text = ReadString(ASection, AKey, QString()).trimmed();
-    if (text.isEmpty())
-        return ADefault;
+    if (text.isEmpty()) return ADefault;
     bool neg = false;
     QStringView v(text);
     if (v.startsWith(u'-') || v.startsWith(u'+')) {
@@ -328,15 +307,11 @@ int TIniFileLocaleSafe::ReadInteger(const QString &ASection, const QString &AKey
     } else if (!v.isEmpty() && v.front().isDigit()) {
         n = v.toLongLong(&ok, 10);
     }
-    if (!ok || n < 0)
-        return ADefault;
+    if (!ok || n < 0) return ADefault;
     // Unsigned hexadecimal up to 0xFFFFFFFF is a 32-bit pattern.
-    if (hex && !neg && n <= 0xFFFFFFFFLL)
-        return int(uint32_t(n));
-    if (neg)
-        n = -n;
-    if (n < INT32_MIN || n > INT32_MAX)
-        return ADefault;
+    if (hex && !neg && n <= 0xFFFFFFFFLL) return int(uint32_t(n));
+    if (neg) n = -n;
+    if (n < INT32_MIN || n > INT32_MAX) return ADefault;
     return int(n);
 }
 
@@ -407,12 +382,9 @@ void TIniFileLocaleSafe::WriteDateTime(const QString &ASection, const QString &A
 
 QString TIniFileLocaleSafe::FloatToText(double AValue)
 {
-    if (std::isnan(AValue))
-        return QStringLiteral("NAN");
-    if (std::isinf(AValue))
-        return AValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (AValue == 0)
-        return QStringLiteral("0");
+    if (std::isnan(AValue)) return QStringLiteral("NAN");
+    if (std::isinf(AValue)) return AValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (AValue == 0) return QStringLiteral("0");
     // 15 significant digits, trailing zeros dropped; fixed notation for
     // exponents -5..14, scientific ("1,5E20", "1E-6") outside.
     const QString sci = QString::number(AValue, 'e', 14);
@@ -428,16 +400,13 @@ QString TIniFileLocaleSafe::FloatToText(double AValue)
         if (exp < 0) {
             out = QStringLiteral("0,") + QString(-exp - 1, u'0') + digits;
         } else {
-            if (digits.size() <= exp + 1)
-                digits += QString(exp + 1 - digits.size(), u'0');
+            if (digits.size() <= exp + 1) digits += QString(exp + 1 - digits.size(), u'0');
             out = digits.left(exp + 1);
-            if (digits.size() > exp + 1)
-                out += u',' + digits.mid(exp + 1);
+            if (digits.size() > exp + 1) out += u',' + digits.mid(exp + 1);
         }
     } else {
         out = digits.left(1);
-        if (digits.size() > 1)
-            out += u',' + digits.mid(1);
+        if (digits.size() > 1) out += u',' + digits.mid(1);
         out += u'E' + IntText(exp);
     }
     return neg ? u'-' + out : out;
@@ -446,19 +415,15 @@ QString TIniFileLocaleSafe::FloatToText(double AValue)
 bool TIniFileLocaleSafe::TextToFloat(const QString &AText, double &AValue)
 {
     QString t = AText.trimmed();
-    if (t.isEmpty())
-        return false;
+    if (t.isEmpty()) return false;
     // The comma is the written separator; a point typed by hand is accepted too.
-    if (t.contains(u',') && t.contains(u'.'))
-        return false;
+    if (t.contains(u',') && t.contains(u'.')) return false;
     t.replace(u',', u'.');
     for (QChar c : t)
-        if (c.isSpace())
-            return false;
+        if (c.isSpace()) return false;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     AValue = v;
     return true;
 }
@@ -482,16 +447,14 @@ QString TIniFileLocaleSafe::DateTimeToText(double AValue)
 {
     const TDayMs dm = SplitDayCount(AValue);
     QString out = DateToText(AValue);
-    if (dm.Ms != 0)
-        out += u' ' + TimeToText(AValue);
+    if (dm.Ms != 0) out += u' ' + TimeToText(AValue);
     return out;
 }
 
 bool TIniFileLocaleSafe::TextToDate(const QString &AText, double &AValue)
 {
     QDate d;
-    if (!ParseDate(QStringView(AText).trimmed(), d))
-        return false;
+    if (!ParseDate(QStringView(AText).trimmed(), d)) return false;
     AValue = double(kDayZero.daysTo(d));
     return true;
 }
@@ -499,8 +462,7 @@ bool TIniFileLocaleSafe::TextToDate(const QString &AText, double &AValue)
 bool TIniFileLocaleSafe::TextToTime(const QString &AText, double &AValue)
 {
     qint64 ms = 0;
-    if (!ParseTime(AText, ms))
-        return false;
+    if (!ParseTime(AText, ms)) return false;
     AValue = double(ms) / double(kMsPerDay);
     return true;
 }
@@ -508,8 +470,7 @@ bool TIniFileLocaleSafe::TextToTime(const QString &AText, double &AValue)
 bool TIniFileLocaleSafe::TextToDateTime(const QString &AText, double &AValue)
 {
     const QStringView t = QStringView(AText).trimmed();
-    if (t.isEmpty())
-        return false;
+    if (t.isEmpty()) return false;
     const qsizetype sp = t.indexOf(u' ');
     QDate d;
     if (sp < 0) {
@@ -520,8 +481,7 @@ bool TIniFileLocaleSafe::TextToDateTime(const QString &AText, double &AValue)
         return TextToTime(t.toString(), AValue);
     }
     qint64 ms = 0;
-    if (!ParseDate(t.left(sp), d) || !ParseTime(t.mid(sp + 1), ms))
-        return false;
+    if (!ParseDate(t.left(sp), d) || !ParseTime(t.mid(sp + 1), ms)) return false;
     AValue = double(kDayZero.daysTo(d)) + double(ms) / double(kMsPerDay);
     return true;
 }

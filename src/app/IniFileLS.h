@@ -21,9 +21,7 @@ class QByteArray;
 class EIniFileError : public std::runtime_error
 {
 public:
-    explicit EIniFileError(const QString &AMessage)
-        : std::runtime_error(AMessage.toStdString())
-    {}
+    explicit EIniFileError(const QString &AMessage) : std::runtime_error(AMessage.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 

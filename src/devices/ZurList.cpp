@@ -42,7 +42,8 @@ QString MemberString(const QJsonObject &AObj, const QString &AKey)
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        return d == std::trunc(d) && std::abs(d) < 1e18 ? QString::number(qint64(d)) : QString::number(d, 'g', 17);
+        return d == std::trunc(d) && std::abs(d) < 1e18 ? QString::number(qint64(d))
+                                                        : QString::number(d, 'g', 17);
     }
     default:
         throw EZurListError(QStringLiteral("\"%1\" is not a text value").arg(AKey));
@@ -60,15 +61,13 @@ qint64 MemberInteger(const QJsonObject &AObj, const QString &AKey)
         return v.toBool() ? 1 : 0;
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (d == std::trunc(d) && std::abs(d) < 9.0e18)
-            return qint64(d);
+        if (d == std::trunc(d) && std::abs(d) < 9.0e18) return qint64(d);
         break;
     }
     case QJsonValue::String: {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
+        if (ok) return n;
         throw EZurListError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
     }
     default:
@@ -113,8 +112,7 @@ void AppendJsonText(QByteArray &AOut, const QString &AText)
 
 void AppendMember(QByteArray &AOut, bool &AFirst, const char *AKey)
 {
-    if (!AFirst)
-        AOut += ',';
+    if (!AFirst) AOut += ',';
     AFirst = false;
     AOut += '"';
     AOut += AKey;
@@ -151,8 +149,7 @@ QString ZurPortTypeText(TZurPortType AType)
 TZurPortType ZurPortTypeFromText(const QString &AText, TZurPortType ADefault)
 {
     for (int i = 0; i < kZurPortTypeCount; ++i)
-        if (kPortTypeTexts[i].compare(AText, Qt::CaseInsensitive) == 0)
-            return TZurPortType(i);
+        if (kPortTypeTexts[i].compare(AText, Qt::CaseInsensitive) == 0) return TZurPortType(i);
     return ADefault;
 }
 
@@ -165,8 +162,7 @@ void FillPortTypeList(QStringList &AList)
 
 void TQALObj::Assign(const TQALObj *AObj)
 {
-    if (AObj && AObj != this)
-        *this = *AObj;
+    if (AObj && AObj != this) *this = *AObj;
 }
 
 void TQALObj::Clear()
@@ -190,8 +186,7 @@ QString TQALObj::GetPortDesc() const
 
 TQALObj &TQALList::Items(int AIndex)
 {
-    if (AIndex < 0 || AIndex >= Count())
-        throw std::out_of_range("TQALList index out of range");
+    if (AIndex < 0 || AIndex >= Count()) throw std::out_of_range("TQALList index out of range");
     return *FItems[size_t(AIndex)];
 }
 
@@ -218,8 +213,7 @@ TQALObj *TQALList::Insert()
 
 void TQALList::Delete(int AIndex)
 {
-    if (AIndex >= 0 && AIndex < Count())
-        FItems.erase(FItems.begin() + AIndex);
+    if (AIndex >= 0 && AIndex < Count()) FItems.erase(FItems.begin() + AIndex);
 }
 
 void TQALList::Remove(const TQALObj *AItem)
@@ -230,8 +224,7 @@ void TQALList::Remove(const TQALObj *AItem)
 int TQALList::IndexOf(const TQALObj *AItem) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem)
-            return int(i);
+        if (FItems[i].get() == AItem) return int(i);
     return -1;
 }
 
@@ -243,11 +236,9 @@ void TQALList::Clear()
 void TQALList::LoadFromFile(const QString &AFileName)
 {
     QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EZurListError(kLoadErrorPrefix + f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) throw EZurListError(kLoadErrorPrefix + f.errorString());
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EZurListError(kLoadErrorPrefix + f.errorString());
+    if (f.error() != QFileDevice::NoError) throw EZurListError(kLoadErrorPrefix + f.errorString());
     LoadFromBytes(bytes);
 }
 
@@ -262,8 +253,7 @@ void TQALList::LoadFromBytes(const QByteArray &ABytes)
         if (perr.error != QJsonParseError::NoError)
             throw EZurListError(QStringLiteral("%1 (offset %2)").arg(perr.errorString()).arg(perr.offset));
         const QJsonObject root = doc.object();
-        if (MemberString(root, QStringLiteral("info")) != kFileInfo)
-            throw EZurListError(kNotADeviceList);
+        if (MemberString(root, QStringLiteral("info")) != kFileInfo) throw EZurListError(kNotADeviceList);
         const QJsonValue devices = root.value(QStringLiteral("devices"));
         if (!devices.isUndefined() && !devices.isNull() && !devices.isArray())
             throw EZurListError(QStringLiteral("\"devices\" is not an array"));
@@ -284,8 +274,7 @@ QByteArray TQALList::SaveToBytes() const
     out += ",\"version\":1,\"devices\":[";
     for (size_t i = 0; i < FItems.size(); ++i) {
         const TQALObj &d = *FItems[i];
-        if (i)
-            out += ',';
+        if (i) out += ',';
         out += '{';
         bool first = true;
         AppendMember(out, first, "Caption");
@@ -316,9 +305,7 @@ QByteArray TQALList::SaveToBytes() const
 void TQALList::SaveToFile(const QString &AFileName) const
 {
     QSaveFile f(AFileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EZurListError(f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) throw EZurListError(f.errorString());
     const QByteArray bytes = SaveToBytes();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EZurListError(f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit()) throw EZurListError(f.errorString());
 }

@@ -15,7 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
-enum TZurPortType : uint8_t {
+enum TZurPortType : uint8_t
+{
     qptSerial = 0,
     qptTCP = 1,
     qptUDP = 2,
@@ -32,9 +33,7 @@ void FillPortTypeList(QStringList &AList);
 class EZurListError : public std::runtime_error
 {
 public:
-    explicit EZurListError(const QString &AMessage)
-        : std::runtime_error(AMessage.toStdString())
-    {}
+    explicit EZurListError(const QString &AMessage) : std::runtime_error(AMessage.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 

@@ -17,17 +17,14 @@ const QString kOpenErrorPrefix = QStringLiteral("Chyba načítání dat: ");
 
 QString JoinPath(const QString &ADir, const QString &AName)
 {
-    if (ADir.isEmpty())
-        return AName;
-    if (ADir.endsWith(u'/') || ADir.endsWith(QDir::separator()))
-        return ADir + AName;
+    if (ADir.isEmpty()) return AName;
+    if (ADir.endsWith(u'/') || ADir.endsWith(QDir::separator())) return ADir + AName;
     return ADir + u'/' + AName;
 }
 
 uint32_t ClampKiB(qint64 ABytes)
 {
-    if (ABytes <= 0)
-        return 0;
+    if (ABytes <= 0) return 0;
     return uint32_t(std::min<qint64>(ABytes / 1024, 0xFFFFFFFFLL));
 }
 
@@ -60,8 +57,7 @@ TDUR207Storage::~TDUR207Storage()
 
 void TDUR207Storage::SetOpened(bool AValue)
 {
-    if (AValue == FOpened)
-        return;
+    if (AValue == FOpened) return;
     if (AValue)
         OpenStorage(FFileID);
     else
@@ -70,28 +66,25 @@ void TDUR207Storage::SetOpened(bool AValue)
 
 void TDUR207Storage::SetDataDir(const QString &AValue)
 {
-    if (AValue == FDataDir)
-        return;
+    if (AValue == FDataDir) return;
     if (!AValue.isEmpty() && !QFileInfo(AValue).isDir())
         throw EDUR207StorageError(QStringLiteral("Zadaná složka neexistuje: %1").arg(AValue));
     FDataDir = AValue;
-    if (FOpened)
-        OpenStorage(FFileID);
+    if (FOpened) OpenStorage(FFileID);
 }
 
 void TDUR207Storage::SetDataFile(const QString &AValue)
 {
-    if (AValue == FDataFile)
-        return;
+    if (AValue == FDataFile) return;
     const QFileInfo info(AValue);
     if (!AValue.isEmpty() && !info.isFile())
         throw EDUR207StorageError(QStringLiteral("Datový soubor nebyl nalezen: %1").arg(AValue));
     uint32_t fid = 0;
     for (uint32_t i = 1; i <= 4 && fid == 0; ++i)
-        if (info.fileName().compare(GetDataFileName(i, false), Qt::CaseInsensitive) == 0)
-            fid = i;
+        if (info.fileName().compare(GetDataFileName(i, false), Qt::CaseInsensitive) == 0) fid = i;
     if (fid == 0)
-        throw EDUR207StorageError(QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(AValue));
+        throw EDUR207StorageError(
+            QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(AValue));
     FDataDir = info.path();
     if (FOpened)
         OpenStorage(fid);
@@ -101,11 +94,9 @@ void TDUR207Storage::SetDataFile(const QString &AValue)
 
 void TDUR207Storage::SetFileID(uint32_t AValue)
 {
-    if (AValue == FFileID || !IsInProfileRange(AValue))
-        return;
+    if (AValue == FFileID || !IsInProfileRange(AValue)) return;
     FFileID = AValue;
-    if (FOpened)
-        OpenProfileFile(AValue);
+    if (FOpened) OpenProfileFile(AValue);
 }
 
 QString TDUR207Storage::GetDataFileName(uint32_t AFileID, bool AWithFolder) const
@@ -126,13 +117,11 @@ QString TDUR207Storage::GetIndexFileName(uint32_t AFileID, bool AWithFolder) con
 QString TDUR207Storage::CardFilePath(const QString &AName) const
 {
     const QString exact = JoinPath(FDataDir, AName);
-    if (QFileInfo::exists(exact))
-        return exact;
+    if (QFileInfo::exists(exact)) return exact;
     const QDir dir(FDataDir.isEmpty() ? QStringLiteral(".") : FDataDir);
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &e : entries)
-        if (e.compare(AName, Qt::CaseInsensitive) == 0)
-            return JoinPath(FDataDir, e);
+        if (e.compare(AName, Qt::CaseInsensitive) == 0) return JoinPath(FDataDir, e);
     return exact;
 }
 
@@ -141,8 +130,7 @@ void TDUR207Storage::OpenStorage(uint32_t ADefaultFileID)
     try {
         const uint32_t def = IsInProfileRange(ADefaultFileID) ? ADefaultFileID : FFileID;
         for (uint32_t i = 1; i <= 4; ++i)
-            if (i != def)
-                OpenProfileFile(i);
+            if (i != def) OpenProfileFile(i);
         OpenProfileFile(def);
         Fqal_storage_info.storage_status = 0;
         Fqal_storage_info.files_count = TDUR207_storage_info::kFileCount;
@@ -204,8 +192,7 @@ void TDUR207Storage::LoadSnapshotFiles()
     };
     for (const auto &s : snapshots) {
         QFile f(CardFilePath(QString::fromLatin1(s.name)));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
+        if (!f.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = f.read(s.size);
         std::memcpy(s.rec, bytes.constData(), size_t(bytes.size()));
     }
@@ -232,7 +219,8 @@ void TDUR207Storage::OpenProfileFile(uint32_t AFileID)
             d.fid = header[0];
             d.version = header[1];
             d.rec_size = header[2];
-            if (got != qint64(sizeof(header)) || header[0] != AFileID || header[1] != kFileVersion || header[2] != FRecordSize)
+            if (got != qint64(sizeof(header)) || header[0] != AFileID || header[1] != kFileVersion ||
+                header[2] != FRecordSize)
                 throw EDUR207StorageError(QStringLiteral("Invalid file header (%1)!").arg(FDataFile));
             const qint64 n = (FStreamData->size() - kFileHeaderSize) / FRecordSize;
             FDataCount = uint32_t(std::min<qint64>(n, 0xFFFFFFFELL));
@@ -283,11 +271,9 @@ void TDUR207Storage::OpenProfileFile(uint32_t AFileID)
 
 bool TDUR207Storage::SeekRecord(uint32_t AIndex)
 {
-    if (!FStreamData || FRecordSize == 0)
-        return false;
+    if (!FStreamData || FRecordSize == 0) return false;
     const qint64 end = qint64(kFileHeaderSize) + (qint64(AIndex) + 1) * FRecordSize;
-    if (end > FStreamData->size())
-        return false;
+    if (end > FStreamData->size()) return false;
     return FStreamData->seek(qint64(kFileHeaderSize) + qint64(AIndex) * FRecordSize);
 }
 
@@ -301,8 +287,7 @@ bool TDUR207Storage::ReadData(void *ABuffer, qint64 ASize)
 uint32_t TDUR207Storage::GetRecordPackedDT(uint32_t AIndex)
 {
     TDUR207_filerec_header h{};
-    if (!SeekRecord(AIndex) || !ReadData(&h, sizeof(h)))
-        return 0;
+    if (!SeekRecord(AIndex) || !ReadData(&h, sizeof(h))) return 0;
     return h.datetime;
 }
 
@@ -330,15 +315,12 @@ TDUR207_filerec_mstream TDUR207Storage::GetDataStream(uint32_t AIndex)
 
 TDateTime TDUR207Storage::RoundToGrid(uint32_t AFileID, TDateTime ADT)
 {
-    if (AFileID < 2 || AFileID > 4)
-        return ADT;
+    if (AFileID < 2 || AFileID > 4) return ADT;
     const TDateTimeParts p = DecodeDateTime(ADT);
     TDateTime date = 0;
     TDateTime time = 0;
-    if (!TryEncodeDate(p.year, p.month, AFileID == 4 ? 1 : p.day, date))
-        return ADT;
-    if (AFileID == 2)
-        TryEncodeTime(p.hour, p.minute / 15 * 15, 0, 0, time);
+    if (!TryEncodeDate(p.year, p.month, AFileID == 4 ? 1 : p.day, date)) return ADT;
+    if (AFileID == 2) TryEncodeTime(p.hour, p.minute / 15 * 15, 0, 0, time);
     return CombineDateTime(date, time);
 }
 
@@ -348,8 +330,7 @@ TDateTime TDUR207Storage::RoundToGrid(uint32_t AFileID, TDateTime ADT)
 bool TDUR207Storage::SearchStepCommon(TSearchRange &AR, bool &AFinished)
 {
     AFinished = true;
-    if (AR.hi < AR.lo || AR.lo_dt > AR.hi_dt)
-        return true;
+    if (AR.hi < AR.lo || AR.lo_dt > AR.hi_dt) return true;
     const uint64_t n = uint64_t(AR.hi) - AR.lo + 1;
     auto accept = [&AR](uint32_t AIndex, uint32_t ADT) {
         AR.found = true;
@@ -363,8 +344,7 @@ bool TDUR207Storage::SearchStepCommon(TSearchRange &AR, bool &AFinished)
     }
     if (n == 2) {
         const bool loValid = AR.lo_dt != 0 && IsValidPackedDateTime(AR.lo_dt);
-        if (loValid && AR.lo_dt == AR.hi_dt)
-            accept(AR.lo, AR.lo_dt);
+        if (loValid && AR.lo_dt == AR.hi_dt) accept(AR.lo, AR.lo_dt);
         // A range that starts exactly at the target (the newer part of a
         // wrapped ring searched for the time of record 0) has its answer at lo.
         else if (loValid && AR.lo_dt >= AR.target)
@@ -380,8 +360,7 @@ bool TDUR207Storage::SearchStepCommon(TSearchRange &AR, bool &AFinished)
 bool TDUR207Storage::SearchStepData(TSearchRange &AR)
 {
     bool finished = false;
-    if (SearchStepCommon(AR, finished))
-        return false;
+    if (SearchStepCommon(AR, finished)) return false;
     const uint32_t n = AR.hi - AR.lo + 1;
     const uint32_t mid = AR.lo + n / 2;
     const uint32_t t = GetRecordPackedDT(mid);
@@ -398,8 +377,7 @@ bool TDUR207Storage::SearchStepData(TSearchRange &AR)
 bool TDUR207Storage::SearchStepIndex(TSearchRange &AR, QFile &AIndexFile)
 {
     bool finished = false;
-    if (SearchStepCommon(AR, finished))
-        return false;
+    if (SearchStepCommon(AR, finished)) return false;
     const uint32_t n = AR.hi - AR.lo + 1;
     uint32_t ws = AR.lo;
     uint32_t we = AR.hi;
@@ -408,12 +386,10 @@ bool TDUR207Storage::SearchStepIndex(TSearchRange &AR, QFile &AIndexFile)
         we = ws + kIndexWindow - 1;
     }
     const qint64 count = qint64(we) - ws + 1;
-    if (!AIndexFile.seek(qint64(ws) * 4))
-        return false;
+    if (!AIndexFile.seek(qint64(ws) * 4)) return false;
     const qint64 got = AIndexFile.read(reinterpret_cast<char *>(AR.window), count * 4);
     FBytesRead += uint64_t(std::max<qint64>(got, 0));
-    if (got != count * 4)
-        return false;
+    if (got != count * 4) return false;
     const uint32_t first = AR.window[0];
     const uint32_t last = AR.window[count - 1];
     if (AR.target <= first) {
@@ -442,8 +418,7 @@ bool TDUR207Storage::SearchStepIndex(TSearchRange &AR, QFile &AIndexFile)
 bool TDUR207Storage::SearchFor(TDateTime &ADT, uint32_t &AIndex)
 {
     AIndex = 0;
-    if (!FOpened || FDataCount == 0)
-        return false;
+    if (!FOpened || FDataCount == 0) return false;
     ADT = RoundToGrid(FFileID, ADT);
     const uint32_t n = FDataCount;
     const uint32_t oldest = uint32_t((uint64_t(FDataIndexLast) + 1) % n);
@@ -469,8 +444,7 @@ bool TDUR207Storage::SearchFor(TDateTime &ADT, uint32_t &AIndex)
         AIndex = oldest;
         return true;
     }
-    if (ADT > FDTlast)
-        return false;
+    if (ADT > FDTlast) return false;
 
     const TDUR207_file_info &d = Descriptor();
     TSearchRange r;
@@ -484,8 +458,7 @@ bool TDUR207Storage::SearchFor(TDateTime &ADT, uint32_t &AIndex)
         if (d.dt_rec_n1 < r.target) {
             // Between the end of the older part and record 0, which starts
             // the newer part: record 0 is the first at or after the target.
-            if (!IsValidPackedDateTime(d.dt_rec_0))
-                return false;
+            if (!IsValidPackedDateTime(d.dt_rec_0)) return false;
             ADT = UnpackDateTime(d.dt_rec_0);
             AIndex = 0;
             return true;
@@ -509,8 +482,7 @@ bool TDUR207Storage::SearchFor(TDateTime &ADT, uint32_t &AIndex)
         for (int step = 0; step < kDataSearchSteps && SearchStepData(r); ++step) {
         }
     }
-    if (!r.found)
-        return false;
+    if (!r.found) return false;
     ADT = UnpackDateTime(r.found_dt);
     AIndex = r.found_index;
     return true;

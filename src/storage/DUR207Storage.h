@@ -26,9 +26,7 @@ class QFile;
 class EDUR207StorageError : public std::runtime_error
 {
 public:
-    explicit EDUR207StorageError(const QString &AMessage)
-        : std::runtime_error(AMessage.toStdString())
-    {}
+    explicit EDUR207StorageError(const QString &AMessage) : std::runtime_error(AMessage.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
 

@@ -100,11 +100,19 @@ void TstIniFileLS::dateTimeText_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("datetime");
-    QTest::newRow("no leading zeros") << Days(2023, 3, 7, 9, 5, 3) << "7.3.2023" << "9:05:03" << "7.3.2023 9:05:03";
-    QTest::newRow("midnight drops the time") << Days(2024, 12, 31) << "31.12.2024" << "0:00:00" << "31.12.2024";
-    QTest::newRow("last second of day") << Days(2020, 2, 29, 23, 59, 59) << "29.2.2020" << "23:59:59" << "29.2.2020 23:59:59";
+    QTest::newRow("no leading zeros") << Days(2023, 3, 7, 9, 5, 3) << "7.3.2023"
+                                      << "9:05:03"
+                                      << "7.3.2023 9:05:03";
+    QTest::newRow("midnight drops the time") << Days(2024, 12, 31) << "31.12.2024"
+                                             << "0:00:00"
+                                             << "31.12.2024";
+    QTest::newRow("last second of day") << Days(2020, 2, 29, 23, 59, 59) << "29.2.2020"
+                                        << "23:59:59"
+                                        << "29.2.2020 23:59:59";
     // 12:00:01 is not exact in binary; rounding to the millisecond keeps the second.
-    QTest::newRow("inexact fraction") << Days(2021, 6, 1, 12, 0, 1) << "1.6.2021" << "12:00:01" << "1.6.2021 12:00:01";
+    QTest::newRow("inexact fraction") << Days(2021, 6, 1, 12, 0, 1) << "1.6.2021"
+                                      << "12:00:01"
+                                      << "1.6.2021 12:00:01";
 }
 
 void TstIniFileLS::dateTimeText()
@@ -219,21 +227,20 @@ void TstIniFileLS::foreignKeysSurvive()
     ini.WriteInteger("rovav", "window.left", 20); // names are case-insensitive; the stored spelling stays
     ini.WriteBool("ROVAV", "Window.Maximized", true);
     ini.WriteString("New", "K", "v");
-    QCOMPARE(ini.Text(),
-             QStringLiteral("; written by hand\r\n"
-                            "[ROVAV]\r\n"
-                            "Window.Left=20\r\n"
-                            "Foreign.Key=keep me = too\r\n"
-                            "Window.Maximized=1\r\n"
-                            "\r\n"
-                            "[Unknown]\r\n"
-                            "; comment inside\r\n"
-                            "A=1\r\n"
-                            "\r\n"
-                            "[TPageDFTForm]\r\n"
-                            "X=2\r\n"
-                            "[New]\r\n"
-                            "K=v\r\n"));
+    QCOMPARE(ini.Text(), QStringLiteral("; written by hand\r\n"
+                                        "[ROVAV]\r\n"
+                                        "Window.Left=20\r\n"
+                                        "Foreign.Key=keep me = too\r\n"
+                                        "Window.Maximized=1\r\n"
+                                        "\r\n"
+                                        "[Unknown]\r\n"
+                                        "; comment inside\r\n"
+                                        "A=1\r\n"
+                                        "\r\n"
+                                        "[TPageDFTForm]\r\n"
+                                        "X=2\r\n"
+                                        "[New]\r\n"
+                                        "K=v\r\n"));
 
     // A value with a line break must not inject a key.
     ini.WriteString("New", "K", "a\r\nInjected=1");
@@ -255,7 +262,9 @@ void TstIniFileLS::saveIsAtomicAndUtf8()
     ini.WriteString("ROVAV", "LastFileName", QStringLiteral("C:\\Měřiče\\seznam.zur"));
     ini.WriteFloat("ROVAV", "F", 3.5);
     ini.SaveToFile(name);
-    QCOMPARE(ReadAll(name), QByteArray("[ROVAV]\r\nLastFileName=C:\\M\xc4\x9b\xc5\x99i\xc4\x8d\x65\\seznam.zur\r\nF=3,5\r\n"));
+    QCOMPARE(
+        ReadAll(name),
+        QByteArray("[ROVAV]\r\nLastFileName=C:\\M\xc4\x9b\xc5\x99i\xc4\x8d\x65\\seznam.zur\r\nF=3,5\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ROVAV.ini"});
 
     TIniFileLocaleSafe loaded(name);

@@ -7,7 +7,8 @@
 
 namespace {
 
-TQALObj Serial(const QString &ACaption, uint8_t AUnit, const QString &APort, TComPortBaudRate ABdr, TComPortParity APty)
+TQALObj Serial(const QString &ACaption, uint8_t AUnit, const QString &APort, TComPortBaudRate ABdr,
+               TComPortParity APty)
 {
     TQALObj o;
     o.Caption = ACaption;
@@ -108,15 +109,18 @@ void TstZurList::saveLayout()
     TQALObj tcp = Net(qptTCP, "Hala\\2", 1, "10.1.2.3", 502);
     tcp.COMPort = "ignored";
     *list.Insert() = tcp;
-    const QByteArray expected = "{\"info\":\"ROVAV device list\",\"version\":1,\"devices\":["
-                                "{\"Caption\":\"Rozvodna \\\"A\\\" \xe2\x80\x93 m\xc4\x9b\xc5\x99i\xc4\x8d\","
-                                "\"UnitID\":5,\"PortType\":\"Serial\",\"COMPort\":\"COM3\",\"COMPortBdr\":\"19200\",\"COMPortPty\":\"EP\"},"
-                                "{\"Caption\":\"Hala\\\\2\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"10.1.2.3\",\"Port\":502}"
-                                "]}";
+    const QByteArray expected =
+        "{\"info\":\"ROVAV device list\",\"version\":1,\"devices\":["
+        "{\"Caption\":\"Rozvodna \\\"A\\\" \xe2\x80\x93 m\xc4\x9b\xc5\x99i\xc4\x8d\","
+        "\"UnitID\":5,\"PortType\":\"Serial\",\"COMPort\":\"COM3\",\"COMPortBdr\":\"19200\",\"COMPortPty\":"
+        "\"EP\"},"
+        "{\"Caption\":\"Hala\\\\2\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"10.1.2.3\",\"Port\":502}"
+        "]}";
     QCOMPARE(list.SaveToBytes(), expected);
 
     TQALList empty;
-    QCOMPARE(empty.SaveToBytes(), QByteArray("{\"info\":\"ROVAV device list\",\"version\":1,\"devices\":[]}"));
+    QCOMPARE(empty.SaveToBytes(),
+             QByteArray("{\"info\":\"ROVAV device list\",\"version\":1,\"devices\":[]}"));
 }
 
 void TstZurList::load_data()
@@ -125,27 +129,42 @@ void TstZurList::load_data()
     QTest::addColumn<TQALObj>("expected");
 
     TQALObj tcp = Net(qptTCP, "t", 9, "h", 5020);
-    QTest::newRow("port type in lower case") << Wrap(R"({"Caption":"t","UnitID":9,"PortType":"tcp","Host":"h","Port":5020})") << tcp;
+    QTest::newRow("port type in lower case")
+        << Wrap(R"({"Caption":"t","UnitID":9,"PortType":"tcp","Host":"h","Port":5020})") << tcp;
     QTest::newRow("unknown port type reads serial members")
-        << Wrap(R"({"Caption":"s","UnitID":2,"PortType":"RS485","COMPort":"COM7","COMPortBdr":"9600","COMPortPty":"op","Host":"h","Port":1})")
+        << Wrap(
+               R"({"Caption":"s","UnitID":2,"PortType":"RS485","COMPort":"COM7","COMPortBdr":"9600","COMPortPty":"op","Host":"h","Port":1})")
         << Serial("s", 2, "COM7", br9600, ptODD);
-    QTest::newRow("baud 115200") << Wrap(R"({"PortType":"Serial","UnitID":1,"COMPort":"C","COMPortBdr":"115200","COMPortPty":"EP"})")
-                                 << Serial("", 1, "C", br115200, ptEVEN);
-    QTest::newRow("unknown baud and parity") << Wrap(R"({"PortType":"Serial","UnitID":1,"COMPort":"C","COMPortBdr":"12345","COMPortPty":"XP"})")
-                                             << Serial("", 1, "C", br19200, ptNONE);
-    QTest::newRow("missing serial members") << Wrap(R"({"PortType":"Serial","UnitID":1})") << Serial("", 1, "", br19200, ptNONE);
-    QTest::newRow("unit id low 8 bits, port low 16 bits") << Wrap(R"({"Caption":"t","UnitID":300,"PortType":"UDP","Host":"h","Port":70000})")
-                                                          << Net(qptUDP, "t", 44, "h", 4464);
-    QTest::newRow("missing unit id and port") << Wrap(R"({"Caption":"t","PortType":"TCP"})") << Net(qptTCP, "t", 0, "", 0);
-    QTest::newRow("numbers as text, text as number") << Wrap(R"({"Caption":12,"UnitID":"7","PortType":"TCP","Host":"h","Port":"503"})")
-                                                     << Net(qptTCP, "12", 7, "h", 503);
-    QTest::newRow("null members") << Wrap(R"({"Caption":null,"UnitID":null,"PortType":"TCP","Host":null,"Port":null})") << Net(qptTCP, "", 0, "", 0);
-    QTest::newRow("windows-1250 caption") << Wrap("{\"Caption\":\"M\xec\xf8i\xe8\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")
-                                          << Net(qptTCP, QStringLiteral("Měřič"), 1, "h", 1);
-    QTest::newRow("utf-8 bom") << "\xef\xbb\xbf" + Wrap("{\"Caption\":\"M\xc4\x9b\xc5\x99i\xc4\x8d\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")
+    QTest::newRow("baud 115200")
+        << Wrap(R"({"PortType":"Serial","UnitID":1,"COMPort":"C","COMPortBdr":"115200","COMPortPty":"EP"})")
+        << Serial("", 1, "C", br115200, ptEVEN);
+    QTest::newRow("unknown baud and parity")
+        << Wrap(R"({"PortType":"Serial","UnitID":1,"COMPort":"C","COMPortBdr":"12345","COMPortPty":"XP"})")
+        << Serial("", 1, "C", br19200, ptNONE);
+    QTest::newRow("missing serial members")
+        << Wrap(R"({"PortType":"Serial","UnitID":1})") << Serial("", 1, "", br19200, ptNONE);
+    QTest::newRow("unit id low 8 bits, port low 16 bits")
+        << Wrap(R"({"Caption":"t","UnitID":300,"PortType":"UDP","Host":"h","Port":70000})")
+        << Net(qptUDP, "t", 44, "h", 4464);
+    QTest::newRow("missing unit id and port")
+        << Wrap(R"({"Caption":"t","PortType":"TCP"})") << Net(qptTCP, "t", 0, "", 0);
+    QTest::newRow("numbers as text, text as number")
+        << Wrap(R"({"Caption":12,"UnitID":"7","PortType":"TCP","Host":"h","Port":"503"})")
+        << Net(qptTCP, "12", 7, "h", 503);
+    QTest::newRow("null members")
+        << Wrap(R"({"Caption":null,"UnitID":null,"PortType":"TCP","Host":null,"Port":null})")
+        << Net(qptTCP, "", 0, "", 0);
+    QTest::newRow("windows-1250 caption")
+        << Wrap(
+               "{\"Caption\":\"M\xec\xf8i\xe8\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")
+        << Net(qptTCP, QStringLiteral("Měřič"), 1, "h", 1);
+    QTest::newRow("utf-8 bom") << "\xef\xbb\xbf" +
+                                      Wrap("{\"Caption\":\"M\xc4\x9b\xc5\x99i\xc4\x8d\",\"UnitID\":1,"
+                                           "\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")
                                << Net(qptTCP, QStringLiteral("Měřič"), 1, "h", 1);
     QByteArray utf16("\xfe\xff", 2);
-    for (QChar c : QString::fromUtf8(Wrap("{\"Caption\":\"M\xc4\x9b\xc5\x99i\xc4\x8d\",\"UnitID\":1,\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")))
+    for (QChar c : QString::fromUtf8(Wrap("{\"Caption\":\"M\xc4\x9b\xc5\x99i\xc4\x8d\",\"UnitID\":1,"
+                                          "\"PortType\":\"TCP\",\"Host\":\"h\",\"Port\":1}")))
         utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
     QTest::newRow("utf-16be bom") << utf16 << Net(qptTCP, QStringLiteral("Měřič"), 1, "h", 1);
 }
@@ -174,19 +193,22 @@ void TstZurList::loadFailureKeepsList_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message"); // empty: any message after the prefix
     const QString wrongFile = QStringLiteral("Soubor neobsahuje seznam elektroměrů!");
-    QTest::newRow("info in other case") << QByteArray(R"({"info":"rovav device list","devices":[]})") << wrongFile;
+    QTest::newRow("info in other case")
+        << QByteArray(R"({"info":"rovav device list","devices":[]})") << wrongFile;
     QTest::newRow("no info") << QByteArray(R"({"devices":[]})") << wrongFile;
     QTest::newRow("root is an array") << QByteArray(R"([{"info":"ROVAV device list"}])") << wrongFile;
     QTest::newRow("syntax error") << QByteArray(R"({"info":"ROVAV device list",)") << QString();
     QTest::newRow("empty file") << QByteArray() << QString();
     // The second device is broken: the first must not be left behind.
     QTest::newRow("unit id object after a good entry")
-        << Wrap(R"({"Caption":"ok","UnitID":1,"PortType":"TCP","Host":"h","Port":1},{"UnitID":{"x":1}})") << QString();
+        << Wrap(R"({"Caption":"ok","UnitID":1,"PortType":"TCP","Host":"h","Port":1},{"UnitID":{"x":1}})")
+        << QString();
     QTest::newRow("unit id not a number") << Wrap(R"({"UnitID":"abc"})") << QString();
     QTest::newRow("unit id fraction") << Wrap(R"({"UnitID":1.5})") << QString();
     QTest::newRow("caption array") << Wrap(R"({"Caption":[1]})") << QString();
     QTest::newRow("device not an object") << Wrap(R"("COM1")") << QString();
-    QTest::newRow("devices not an array") << QByteArray(R"({"info":"ROVAV device list","devices":"none"})") << QString();
+    QTest::newRow("devices not an array")
+        << QByteArray(R"({"info":"ROVAV device list","devices":"none"})") << QString();
 }
 
 void TstZurList::loadFailureKeepsList()
@@ -204,8 +226,7 @@ void TstZurList::loadFailureKeepsList()
         const QString prefix = QStringLiteral("Chyba při načítání seznamu elektroměrů: ");
         QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
         QVERIFY(e.message().size() > prefix.size());
-        if (!message.isEmpty())
-            QCOMPARE(e.message(), prefix + message);
+        if (!message.isEmpty()) QCOMPARE(e.message(), prefix + message);
     }
     QCOMPARE(list.SaveToBytes(), before);
     QCOMPARE(&list.Items(0), first);
@@ -267,8 +288,7 @@ void TstZurList::failedSaveKeepsFile()
     list.SaveToFile(name);
     QCOMPARE(ReadAll(name), list.SaveToBytes());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"seznam.zur"});
-    if (!enforced)
-        QSKIP("running with rights that ignore folder permissions");
+    if (!enforced) QSKIP("running with rights that ignore folder permissions");
 }
 
 void TstZurList::listOperations()

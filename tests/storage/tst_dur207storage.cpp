@@ -17,8 +17,8 @@ using TTimes = std::vector<uint32_t>;
 // Packed date-time: year-2020, month, day, hour, minute, second in 6/4/5/5/6/6 bits.
 constexpr uint32_t P(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return uint32_t(y - 2020) << 26 | uint32_t(mo) << 22 | uint32_t(d) << 17 | uint32_t(h) << 12 | uint32_t(mi) << 6
-           | uint32_t(s);
+    return uint32_t(y - 2020) << 26 | uint32_t(mo) << 22 | uint32_t(d) << 17 | uint32_t(h) << 12 |
+           uint32_t(mi) << 6 | uint32_t(s);
 }
 
 double Days(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -28,8 +28,8 @@ double Days(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 
 double DaysOf(uint32_t APacked)
 {
-    return Days(int(APacked >> 26) + 2020, int(APacked >> 22 & 15), int(APacked >> 17 & 31), int(APacked >> 12 & 31),
-                int(APacked >> 6 & 63), int(APacked & 63));
+    return Days(int(APacked >> 26) + 2020, int(APacked >> 22 & 15), int(APacked >> 17 & 31),
+                int(APacked >> 12 & 31), int(APacked >> 6 & 63), int(APacked & 63));
 }
 
 void PutU16(QByteArray &AOut, uint16_t AValue)
@@ -91,13 +91,19 @@ TTimes Ring(uint32_t ABase, int AN, int AStepMin, int ALastIndex)
     for (int k = 0; k < AN; ++k) {
         const int pos = (ALastIndex + 1 + k) % AN; // k-th oldest
         const QDateTime dt = base.addSecs(qint64(k) * AStepMin * 60);
-        t[size_t(pos)] = P(dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                           dt.time().second());
+        t[size_t(pos)] = P(dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                           dt.time().minute(), dt.time().second());
     }
     return t;
 }
 
-enum TIndexMode { imNone, imGood, imShort, imPlus2 };
+enum TIndexMode
+{
+    imNone,
+    imGood,
+    imShort,
+    imPlus2
+};
 
 } // namespace
 
@@ -145,7 +151,8 @@ void TstDUR207Storage::descriptor_data()
     QTest::newRow("N=1") << 1 << TTimes{b} << 0 << 0u << b << b;
     const TTimes w2 = Ring(b, 2, 15, 0);
     QTest::newRow("N=2 wrapped") << 2 << w2 << 0 << 0u << w2[1] << w2[0];
-    QTest::newRow("partial record ignored") << 2 << Ring(b, 2, 15, 1) << 100 << 1u << b << P(2024, 3, 5, 8, 15);
+    QTest::newRow("partial record ignored")
+        << 2 << Ring(b, 2, 15, 1) << 100 << 1u << b << P(2024, 3, 5, 8, 15);
     QTest::newRow("partial P1 record ignored") << 1 << TTimes{b} << 241 << 0u << b << b;
     QTest::newRow("header only") << 3 << TTimes{} << 0 << 0xFFFFFFFFu << 0u << 0u;
 }
@@ -160,7 +167,8 @@ void TstDUR207Storage::descriptor()
     QFETCH(uint32_t, last);
 
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("file%1.qld").arg(fid)), DataFile(fid, times) + QByteArray(trailing, '\x55'));
+    Write(dir.filePath(QStringLiteral("file%1.qld").arg(fid)),
+          DataFile(fid, times) + QByteArray(trailing, '\x55'));
     TDUR207Storage s;
     s.SetDataDir(dir.path());
     s.OpenStorage(uint32_t(fid));
@@ -259,7 +267,8 @@ void TstDUR207Storage::headerMismatch()
         s.OpenStorage(uint32_t(good));
         QFAIL("no error");
     } catch (const EDUR207StorageError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Chyba načítání dat: Invalid file header (%1)!").arg(dir.filePath(name)));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Chyba načítání dat: Invalid file header (%1)!").arg(dir.filePath(name)));
     }
     QVERIFY(!s.Opened());
     QCOMPARE(s.DataCount(), 0u);
@@ -294,11 +303,14 @@ void TstDUR207Storage::fileAndFolderChoice()
         }
     };
     const QString missing = dir.filePath("file1.qld");
-    expectError([&] { s.SetDataFile(missing); }, QStringLiteral("Datový soubor nebyl nalezen: %1").arg(missing));
+    expectError([&] { s.SetDataFile(missing); },
+                QStringLiteral("Datový soubor nebyl nalezen: %1").arg(missing));
     const QString wrong = dir.filePath("file5.qld");
-    expectError([&] { s.SetDataFile(wrong); }, QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(wrong));
+    expectError([&] { s.SetDataFile(wrong); },
+                QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(wrong));
     const QString txt = dir.filePath("notes.txt");
-    expectError([&] { s.SetDataFile(txt); }, QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(txt));
+    expectError([&] { s.SetDataFile(txt); },
+                QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(txt));
     const QString noDir = dir.filePath("nothing");
     expectError([&] { s.SetDataDir(noDir); }, QStringLiteral("Zadaná složka neexistuje: %1").arg(noDir));
     // Failed choices leave the open storage as it was.
@@ -363,15 +375,15 @@ void TstDUR207Storage::recordAccess()
     QCOMPARE(agg.header.datetime, t[1]);
     for (int k = 6; k < 170; ++k)
         QCOMPARE(raw[k], uint8_t((1 + k) & 0xFF));
-    QCOMPARE(s.GetDataAgg(3).header.datetime, 0u);           // past the end
-    QCOMPARE(s.GetDataStream(0).header.datetime, 0u);        // wrong kind of profile
+    QCOMPARE(s.GetDataAgg(3).header.datetime, 0u);    // past the end
+    QCOMPARE(s.GetDataStream(0).header.datetime, 0u); // wrong kind of profile
 
     s.SetFileID(1);
     QCOMPARE(s.DataCount(), 1u);
     const TDUR207_filerec_mstream ms = s.GetDataStream(0);
     QCOMPARE(ms.header.datetime, P(2024, 2, 1, 1));
     QCOMPARE(ms.count, uint8_t(6));
-    QCOMPARE(s.GetDataAgg(0).header.datetime, 0u);           // P1 selected: all zero
+    QCOMPARE(s.GetDataAgg(0).header.datetime, 0u); // P1 selected: all zero
     QCOMPARE(s.GetDataAgg(0).energy.AP_energy_kWh, 0u);
 }
 
@@ -386,20 +398,29 @@ void TstDUR207Storage::search_data()
 
     // P2, 10 records 08:00 .. 10:15, not wrapped.
     const TTimes p2 = Ring(P(2024, 3, 5, 8), 10, 15, 9);
-    QTest::newRow("P2 rounds to quarter hour") << 2 << p2 << Days(2024, 3, 5, 9, 7, 30) << true << 4u << Days(2024, 3, 5, 9);
+    QTest::newRow("P2 rounds to quarter hour")
+        << 2 << p2 << Days(2024, 3, 5, 9, 7, 30) << true << 4u << Days(2024, 3, 5, 9);
     QTest::newRow("P2 before the oldest") << 2 << p2 << Days(2024, 3, 4) << true << 0u << Days(2024, 3, 5, 8);
-    QTest::newRow("P2 the newest") << 2 << p2 << Days(2024, 3, 5, 10, 15) << true << 9u << Days(2024, 3, 5, 10, 15);
+    QTest::newRow("P2 the newest") << 2 << p2 << Days(2024, 3, 5, 10, 15) << true << 9u
+                                   << Days(2024, 3, 5, 10, 15);
     QTest::newRow("P2 after the newest") << 2 << p2 << Days(2024, 3, 5, 10, 30) << false << 0u << 0.0;
-    QTest::newRow("P2 second record") << 2 << p2 << Days(2024, 3, 5, 8, 29, 59) << true << 1u << Days(2024, 3, 5, 8, 15);
+    QTest::newRow("P2 second record")
+        << 2 << p2 << Days(2024, 3, 5, 8, 29, 59) << true << 1u << Days(2024, 3, 5, 8, 15);
 
     // Wrapped ring of a day of quarter hours, newest at 40, oldest at 41 (00:00).
     const TTimes w = Ring(P(2024, 3, 5), 96, 15, 40);
-    QTest::newRow("wrapped, older part") << 2 << w << Days(2024, 3, 5, 3, 20) << true << 54u << Days(2024, 3, 5, 3, 15);
-    QTest::newRow("wrapped, end of older part") << 2 << w << Days(2024, 3, 5, 13, 44) << true << 95u << Days(2024, 3, 5, 13, 30);
-    QTest::newRow("wrapped, at record 0's time") << 2 << w << Days(2024, 3, 5, 13, 45) << true << 0u << Days(2024, 3, 5, 13, 45);
-    QTest::newRow("wrapped, newer part") << 2 << w << Days(2024, 3, 5, 20, 1) << true << 25u << Days(2024, 3, 5, 20);
-    QTest::newRow("wrapped, newest") << 2 << w << Days(2024, 3, 5, 23, 45) << true << 40u << Days(2024, 3, 5, 23, 45);
-    QTest::newRow("wrapped, before oldest") << 2 << w << Days(2024, 3, 4, 23) << true << 41u << Days(2024, 3, 5);
+    QTest::newRow("wrapped, older part")
+        << 2 << w << Days(2024, 3, 5, 3, 20) << true << 54u << Days(2024, 3, 5, 3, 15);
+    QTest::newRow("wrapped, end of older part")
+        << 2 << w << Days(2024, 3, 5, 13, 44) << true << 95u << Days(2024, 3, 5, 13, 30);
+    QTest::newRow("wrapped, at record 0's time")
+        << 2 << w << Days(2024, 3, 5, 13, 45) << true << 0u << Days(2024, 3, 5, 13, 45);
+    QTest::newRow("wrapped, newer part")
+        << 2 << w << Days(2024, 3, 5, 20, 1) << true << 25u << Days(2024, 3, 5, 20);
+    QTest::newRow("wrapped, newest") << 2 << w << Days(2024, 3, 5, 23, 45) << true << 40u
+                                     << Days(2024, 3, 5, 23, 45);
+    QTest::newRow("wrapped, before oldest")
+        << 2 << w << Days(2024, 3, 4, 23) << true << 41u << Days(2024, 3, 5);
     QTest::newRow("wrapped, after newest") << 2 << w << Days(2024, 3, 6) << false << 0u << 0.0;
 
     // The meter was off between the end of the older part and record 0.
@@ -407,29 +428,39 @@ void TstDUR207Storage::search_data()
     gap[0] = P(2024, 3, 5, 10);
     gap[1] = P(2024, 3, 5, 11);
     gap[2] = P(2024, 3, 5, 12);
-    QTest::newRow("wrapped, in the gap") << 2 << gap << Days(2024, 3, 5, 6) << true << 0u << Days(2024, 3, 5, 10);
+    QTest::newRow("wrapped, in the gap")
+        << 2 << gap << Days(2024, 3, 5, 6) << true << 0u << Days(2024, 3, 5, 10);
 
     const TTimes p4 = {P(2024, 1, 1), P(2024, 2, 1), P(2024, 3, 1), P(2024, 4, 1)};
-    QTest::newRow("P4 rounds to the month") << 4 << p4 << Days(2024, 3, 17, 12) << true << 2u << Days(2024, 3, 1);
+    QTest::newRow("P4 rounds to the month")
+        << 4 << p4 << Days(2024, 3, 17, 12) << true << 2u << Days(2024, 3, 1);
     const TTimes p3 = Ring(P(2024, 6, 1), 5, 24 * 60, 4);
-    QTest::newRow("P3 rounds to midnight") << 3 << p3 << Days(2024, 6, 3, 23, 59) << true << 2u << Days(2024, 6, 3);
-    QTest::newRow("P1 not rounded") << 1 << TTimes{P(2024, 1, 1, 0, 0, 1), P(2024, 1, 1, 0, 0, 2), P(2024, 1, 1, 0, 0, 3)}
+    QTest::newRow("P3 rounds to midnight")
+        << 3 << p3 << Days(2024, 6, 3, 23, 59) << true << 2u << Days(2024, 6, 3);
+    QTest::newRow("P1 not rounded") << 1
+                                    << TTimes{P(2024, 1, 1, 0, 0, 1), P(2024, 1, 1, 0, 0, 2),
+                                              P(2024, 1, 1, 0, 0, 3)}
                                     << Days(2024, 1, 1, 0, 0, 2) << true << 1u << Days(2024, 1, 1, 0, 0, 2);
 
     // An impossible date (month 13) is never reported as found.
     const TTimes bad = {P(2024, 12, 29), P(2024, 12, 30), P(2024, 12, 31), P(2024, 13, 1), P(2025, 1, 1)};
     QTest::newRow("invalid date at the answer") << 1 << bad << Days(2024, 12, 31, 12) << false << 0u << 0.0;
-    QTest::newRow("valid date after an invalid one") << 1 << bad << Days(2025, 1, 1) << true << 4u << Days(2025, 1, 1);
+    QTest::newRow("valid date after an invalid one")
+        << 1 << bad << Days(2025, 1, 1) << true << 4u << Days(2025, 1, 1);
 
-    QTest::newRow("N=1 before") << 2 << TTimes{P(2024, 1, 1, 1)} << Days(2024, 1, 1) << true << 0u << Days(2024, 1, 1, 1);
-    QTest::newRow("N=1 after") << 2 << TTimes{P(2024, 1, 1, 1)} << Days(2024, 1, 1, 1, 15) << false << 0u << 0.0;
+    QTest::newRow("N=1 before") << 2 << TTimes{P(2024, 1, 1, 1)} << Days(2024, 1, 1) << true << 0u
+                                << Days(2024, 1, 1, 1);
+    QTest::newRow("N=1 after") << 2 << TTimes{P(2024, 1, 1, 1)} << Days(2024, 1, 1, 1, 15) << false << 0u
+                               << 0.0;
     const TTimes two = {P(2024, 1, 1, 1), P(2024, 1, 1, 2)};
     QTest::newRow("N=2 first") << 2 << two << Days(2024, 1, 1, 1) << true << 0u << Days(2024, 1, 1, 1);
     QTest::newRow("N=2 second") << 2 << two << Days(2024, 1, 1, 1, 30) << true << 1u << Days(2024, 1, 1, 2);
     QTest::newRow("N=2 after") << 2 << two << Days(2024, 1, 1, 2, 15) << false << 0u << 0.0;
     const TTimes twoWrapped = {P(2024, 1, 1, 2), P(2024, 1, 1, 1)};
-    QTest::newRow("N=2 wrapped, oldest is 1") << 2 << twoWrapped << Days(2024, 1, 1) << true << 1u << Days(2024, 1, 1, 1);
-    QTest::newRow("N=2 wrapped, newest is 0") << 2 << twoWrapped << Days(2024, 1, 1, 1, 30) << true << 0u << Days(2024, 1, 1, 2);
+    QTest::newRow("N=2 wrapped, oldest is 1")
+        << 2 << twoWrapped << Days(2024, 1, 1) << true << 1u << Days(2024, 1, 1, 1);
+    QTest::newRow("N=2 wrapped, newest is 0")
+        << 2 << twoWrapped << Days(2024, 1, 1, 1, 30) << true << 0u << Days(2024, 1, 1, 2);
 }
 
 void TstDUR207Storage::search()
@@ -446,12 +477,9 @@ void TstDUR207Storage::search()
         QTemporaryDir dir;
         Write(dir.filePath(QStringLiteral("file%1.qld").arg(fid)), DataFile(fid, times));
         QByteArray idx = IndexFile(times);
-        if (mode == imShort)
-            idx.chop(4);
-        if (mode == imPlus2)
-            idx += "\x01\x02";
-        if (mode != imNone)
-            Write(dir.filePath(QStringLiteral("file%1.qli").arg(fid)), idx);
+        if (mode == imShort) idx.chop(4);
+        if (mode == imPlus2) idx += "\x01\x02";
+        if (mode != imNone) Write(dir.filePath(QStringLiteral("file%1.qli").arg(fid)), idx);
         TDUR207Storage s;
         s.SetDataDir(dir.path());
         s.OpenStorage(uint32_t(fid));
@@ -484,10 +512,8 @@ void TstDUR207Storage::indexFileIsPreferred()
         QTemporaryDir dir;
         Write(dir.filePath("file2.qld"), DataFile(2, data));
         QByteArray idx = IndexFile(shifted);
-        if (mode == imShort)
-            idx.chop(4);
-        if (mode == imPlus2)
-            idx += "\x01\x02";
+        if (mode == imShort) idx.chop(4);
+        if (mode == imPlus2) idx += "\x01\x02";
         Write(dir.filePath("file2.qli"), idx);
         TDUR207Storage s;
         s.SetDataDir(dir.path());
@@ -514,8 +540,7 @@ void TstDUR207Storage::searchReadsLittle()
     QTemporaryDir dir;
     Write(dir.filePath("file2.qld"), DataFile(2, t));
     for (bool withIndex : {false, true}) {
-        if (withIndex)
-            Write(dir.filePath("file2.qli"), IndexFile(t));
+        if (withIndex) Write(dir.filePath("file2.qli"), IndexFile(t));
         TDUR207Storage s;
         s.SetDataDir(dir.path());
         s.OpenStorage(2);

@@ -43,13 +43,12 @@ bool OpenCard(TDUR207Storage &AStorage, const QString &APath, uint32_t AFileID)
 bool ParseWhen(const QString &AText, TDateTime &AValue)
 {
     const QStringList parts = AText.trimmed().split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 2)
-        return false;
+    if (parts.size() != 2) return false;
     const QDate d = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
     const QTime t = QTime::fromString(parts[1], QStringLiteral("HH:mm:ss"));
     TDateTime date = 0, time = 0;
-    if (!d.isValid() || !t.isValid() || !TryEncodeDate(d.year(), d.month(), d.day(), date)
-        || !TryEncodeTime(t.hour(), t.minute(), t.second(), 0, time))
+    if (!d.isValid() || !t.isValid() || !TryEncodeDate(d.year(), d.month(), d.day(), date) ||
+        !TryEncodeTime(t.hour(), t.minute(), t.second(), 0, time))
         return false;
     AValue = CombineDateTime(date, time);
     return true;
@@ -70,8 +69,7 @@ QString WhenText(TDateTime AValue)
 int CardInfo(const QString &APath)
 {
     TDUR207Storage storage;
-    if (!OpenCard(storage, APath, 0))
-        return kExitFailed;
+    if (!OpenCard(storage, APath, 0)) return kExitFailed;
     TJsonObject o;
     o.Add(QStringLiteral("config_factory"), RecordJson(storage.zur_config_factory()))
         .Add(QStringLiteral("config_user"), RecordJson(storage.zur_config_user()))
@@ -91,14 +89,16 @@ int CardSearch(const QString &APath, const QString &AFid, const QString &AWhen)
         return UsageError(QStringLiteral("card search expects FID 1..4, not \"%1\"").arg(AFid));
     TDateTime when = 0;
     if (!ParseWhen(AWhen, when))
-        return UsageError(QStringLiteral("card search expects the time as \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(AWhen));
+        return UsageError(
+            QStringLiteral("card search expects the time as \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(AWhen));
     TDUR207Storage storage;
-    if (!OpenCard(storage, APath, fid))
-        return kExitFailed;
+    if (!OpenCard(storage, APath, fid)) return kExitFailed;
     uint32_t index = 0;
     TJsonObject o;
     if (storage.SearchFor(when, index))
-        o.Add(QStringLiteral("found"), true).Add(QStringLiteral("index"), index).Add(QStringLiteral("datetime"), WhenText(when));
+        o.Add(QStringLiteral("found"), true)
+            .Add(QStringLiteral("index"), index)
+            .Add(QStringLiteral("datetime"), WhenText(when));
     else
         o.Add(QStringLiteral("found"), false);
     QTextStream(stdout) << o.Text() << "\n";
@@ -109,8 +109,7 @@ int CardSearch(const QString &APath, const QString &AFid, const QString &AWhen)
 
 int RunCard(const QStringList &AArgs)
 {
-    if (AArgs.size() == 2 && AArgs[1] == QLatin1String("info"))
-        return CardInfo(AArgs[0]);
+    if (AArgs.size() == 2 && AArgs[1] == QLatin1String("info")) return CardInfo(AArgs[0]);
     if (AArgs.size() == 4 && AArgs[1] == QLatin1String("search"))
         return CardSearch(AArgs[0], AArgs[2], AArgs[3]);
     return UsageError(QStringLiteral("card expects DIR info, or DIR search FID \"YYYY-MM-DD HH:MM:SS\""));

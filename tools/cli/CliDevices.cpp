@@ -12,8 +12,7 @@ namespace cli {
 
 int RunDevices(const QStringList &AArgs)
 {
-    if (AArgs.size() != 1)
-        return UsageError(QStringLiteral("devices expects one FILE"));
+    if (AArgs.size() != 1) return UsageError(QStringLiteral("devices expects one FILE"));
     TQALList list;
     try {
         list.LoadFromFile(AArgs[0]);

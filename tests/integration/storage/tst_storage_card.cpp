@@ -85,8 +85,9 @@ void TstStorageCard::initTestCase()
     QVERIFY(FDir.isValid());
     FCard = FDir.filePath("DUR207");
     // 40 days of history into rings smaller than that: P2 and P3 wrap.
-    const TCliResult r = Run(ROVAV_SIM_EXE, {"--card", FCard, "--start", "2024-03-05 12:00:00", "--history-days", "40",
-                                             "--capacity", "500,2976,30,12", "--seed", "5"});
+    const TCliResult r =
+        Run(ROVAV_SIM_EXE, {"--card", FCard, "--start", "2024-03-05 12:00:00", "--history-days", "40",
+                            "--capacity", "500,2976,30,12", "--seed", "5"});
     QVERIFY2(r.exitCode == 0, r.err.constData());
 }
 
@@ -107,7 +108,8 @@ void TstStorageCard::profilesAreConsistent()
         wrapped = wrapped || d.last_index != d.rec_count - 1;
         const TWalk w = Walk(s);
         for (size_t k = 1; k < w.time.size(); ++k)
-            QVERIFY2(w.time[k - 1] <= w.time[k], qPrintable(QStringLiteral("P%1 record %2").arg(fid).arg(w.index[k])));
+            QVERIFY2(w.time[k - 1] <= w.time[k],
+                     qPrintable(QStringLiteral("P%1 record %2").arg(fid).arg(w.index[k])));
         QCOMPARE(w.time.front(), s.DataDTfirst());
         QCOMPARE(w.time.back(), s.DataDTlast());
     }
@@ -155,13 +157,16 @@ void TstStorageCard::cliCard()
     const TCliResult info = Run(ROVAV_CLI_EXE, {"card", FCard, "info"});
     QCOMPARE(info.exitCode, 0);
     const QJsonObject o = JsonOf(info.out);
-    for (const char *key : {"config_factory", "config_user", "energy", "statistics", "statistics_dt", "storage_info"})
+    for (const char *key :
+         {"config_factory", "config_user", "energy", "statistics", "statistics_dt", "storage_info"})
         QVERIFY2(o.value(key).isObject(), key);
     const QJsonArray files = o["storage_info"].toObject()["files"].toArray();
     QCOMPARE(files.size(), 4);
     for (int k = 0; k < 4; ++k) {
-        QCOMPARE(files[k].toObject()["rec_count"].toInteger(), qint64(s.zur_storage_info().files[k].rec_count));
-        QCOMPARE(files[k].toObject()["last_index"].toInteger(), qint64(s.zur_storage_info().files[k].last_index));
+        QCOMPARE(files[k].toObject()["rec_count"].toInteger(),
+                 qint64(s.zur_storage_info().files[k].rec_count));
+        QCOMPARE(files[k].toObject()["last_index"].toInteger(),
+                 qint64(s.zur_storage_info().files[k].last_index));
         QCOMPARE(files[k].toObject()["dt_first"].toInteger(), qint64(s.zur_storage_info().files[k].dt_first));
     }
     QCOMPARE(o["energy"].toObject()["AP_energy_kWh"].toInteger(), qint64(s.zur_energy().AP_energy_kWh));
@@ -177,8 +182,9 @@ void TstStorageCard::cliCard()
     const TCliResult found = Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", when});
     QCOMPARE(found.exitCode, 0);
     const uint32_t oldest = (s.DataIndexLast() + 1) % s.DataCount();
-    QCOMPARE(found.out.trimmed(),
-             QStringLiteral("{\"found\":true,\"index\":%1,\"datetime\":\"%2\"}").arg(oldest).arg(when).toUtf8());
+    QCOMPARE(
+        found.out.trimmed(),
+        QStringLiteral("{\"found\":true,\"index\":%1,\"datetime\":\"%2\"}").arg(oldest).arg(when).toUtf8());
     const TCliResult none = Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", "2030-01-01 00:00:00"});
     QCOMPARE(none.exitCode, 0);
     QCOMPARE(none.out.trimmed(), QByteArray("{\"found\":false}"));
@@ -196,7 +202,8 @@ void TstStorageCard::cliCard()
     const TCliResult header = Run(ROVAV_CLI_EXE, {"card", FDir.filePath("broken"), "info"});
     QCOMPARE(header.exitCode, 3);
     QCOMPARE(QString::fromUtf8(header.err.trimmed()),
-             QStringLiteral("Chyba načítání dat: Invalid file header (%1)!").arg(FDir.filePath("broken/file2.qld")));
+             QStringLiteral("Chyba načítání dat: Invalid file header (%1)!")
+                 .arg(FDir.filePath("broken/file2.qld")));
     QCOMPARE(Run(ROVAV_CLI_EXE, {"card", FCard, "search", "5", when}).exitCode, 2);
     QCOMPARE(Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", "5.3.2024"}).exitCode, 2);
 }
