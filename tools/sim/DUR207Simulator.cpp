@@ -17,6 +17,15 @@ const char *TransportName(TSimTransport AT)
     return "?";
 }
 
+QHostAddress ListenAddress(const QString &AHost)
+{
+    if (AHost.isEmpty() || AHost == QLatin1String("*"))
+        return QHostAddress(QHostAddress::Any);
+    if (AHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(AHost);
+}
+
 } // namespace
 
 TDUR207Simulator::TDUR207Simulator(const TSimOptions &AOptions, QObject *AParent)
@@ -44,11 +53,11 @@ void TDUR207Simulator::Start()
 {
     if (FOptions.TcpPort >= 0) {
         FTcp = std::make_unique<TSimTcpTransport>(static_cast<TSimRequestSink &>(*this));
-        FTcp->Listen(QHostAddress(FOptions.TcpHost), static_cast<uint16_t>(FOptions.TcpPort));
+        FTcp->Listen(ListenAddress(FOptions.TcpHost), static_cast<uint16_t>(FOptions.TcpPort));
     }
     if (FOptions.UdpPort >= 0) {
         FUdp = std::make_unique<TSimUdpTransport>(static_cast<TSimRequestSink &>(*this));
-        FUdp->Listen(QHostAddress(FOptions.UdpHost), static_cast<uint16_t>(FOptions.UdpPort));
+        FUdp->Listen(ListenAddress(FOptions.UdpHost), static_cast<uint16_t>(FOptions.UdpPort));
     }
     if (!FOptions.RtuDevice.isEmpty()) {
         FRtu = std::make_unique<TSimRtuTransport>(static_cast<TSimRequestSink &>(*this));

@@ -238,6 +238,10 @@ void TSimUdpTransport::OnReadyRead()
             continue;
         }
         const QString peer = dgram.senderAddress().toString() + QLatin1Char('/') + QString::number(dgram.senderPort());
+        // A peer's grants live as long as the simulator; bound the table so a
+        // master that changes its source port on every request cannot grow it.
+        if (FSessions.size() >= 1024 && !FSessions.count(peer))
+            FSessions.clear();
         const uint16_t transaction = Word(data, 0);
         const auto unit = static_cast<uint8_t>(data[6]);
         const TSimAnswer answer = FSink.HandleRequest(stUDP, unit, data.mid(7), FSessions[peer]);
