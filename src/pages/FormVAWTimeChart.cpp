@@ -1,0 +1,554 @@
+#include "pages/FormVAWCharts.h"
+
+#include "meter/DUR207DateTime.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kMargin = 6;
+constexpr int kCheckSize = 11;
+constexpr double kEventAxisY = TVAWChartData::kEventY; // on the fixed right axis 0..1
+constexpr double kZoomStep = 0.8;
+
+// 1, 2 or 5 times a power of ten, so that about ATicks steps cover ASpan.
+double NiceStep(double ASpan, int ATicks)
+{
+    const double raw = ASpan / std::max(1, ATicks);
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * mag)
+            return m * mag;
+    return 10 * mag;
+}
+
+QString TimeLabel(double AX)
+{
+    const TDateTimeParts t = DecodeDateTime(AX);
+    return QStringLiteral("%1:%2:%3")
+        .arg(t.hour)
+        .arg(t.minute, 2, 10, QLatin1Char('0'))
+        .arg(t.second, 2, 10, QLatin1Char('0'));
+}
+
+QString AxisNumber(double AValue, double AStep)
+{
+    const int decimals = std::clamp(int(std::ceil(-std::log10(AStep))), 0, 6);
+    QString s = QString::number(AValue, 'f', decimals);
+    s.replace(u'.', u',');
+    return s;
+}
+
+} // namespace
+
+TVAWChartFonts TVAWChartFonts::ForSize(int AWidth, int AHeight)
+{
+    TVAWChartFonts f;
+    if (AWidth <= 0 || AHeight <= 0)
+        return f;
+    const double s = std::round(std::sqrt(double(AWidth) * AHeight));
+    f.Title = std::max(6, int(std::lround(s * 0.04)));
+    f.SubTitle = std::max(6, int(std::lround(s * 0.03)));
+    f.Labels = std::max(6, int(std::lround(s * 0.02)));
+    return f;
+}
+
+TVAWTimeChart::TVAWTimeChart(const TVAWChartData &AData, QWidget *AParent)
+    : QWidget(AParent),
+      FData(AData),
+      FBtnPrev(new QPushButton(QStringLiteral("<<"), this)),
+      FBtnNext(new QPushButton(QStringLiteral(">>"), this)),
+      FBtnUnZoom(new QPushButton(QStringLiteral("UnZoom"), this))
+{
+    setObjectName(QStringLiteral("ChartLine"));
+    setMouseTracking(false);
+    FBtnPrev->setObjectName(QStringLiteral("BtnPrevPage"));
+    FBtnNext->setObjectName(QStringLiteral("BtnNextPage"));
+    FBtnUnZoom->setObjectName(QStringLiteral("BtnUnZoom"));
+    for (QPushButton *b : {FBtnPrev, FBtnNext, FBtnUnZoom}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+    }
+    connect(FBtnPrev, &QPushButton::clicked, this, &TVAWTimeChart::PrevPageClicked);
+    connect(FBtnNext, &QPushButton::clicked, this, &TVAWTimeChart::NextPageClicked);
+    connect(FBtnUnZoom, &QPushButton::clicked, this, &TVAWTimeChart::UnZoom);
+
+    FSeries[tsLine1] = {QStringLiteral("L1"), QColor(241, 76, 20), true};
+    FSeries[tsLine2] = {QStringLiteral("L2"), QColor(32, 112, 200), true};
+    FSeries[tsLine3] = {QStringLiteral("L3"), QColor(120, 120, 120), true};
+    FSeries[tsTotal] = {QStringLiteral("Total"), QColor(0, 160, 0), true};
+    FSeries[tsMax] = {QStringLiteral("Limit/Max"), QColor(Qt::red), true};
+    FSeries[tsMin] = {QStringLiteral("Limit/Min"), QColor(Qt::yellow), true};
+    FSeries[tsEvents] = {QStringLiteral("Události"), QColor(255, 128, 64), true};
+}
+
+void TVAWTimeChart::SetTitle(const QString &ATitle)
+{
+    FTitle = ATitle;
+    update();
+}
+
+void TVAWTimeChart::SetTextColor(const QColor &AColor)
+{
+    FTextColor = AColor;
+    update();
+}
+
+void TVAWTimeChart::SetBackground(const QColor &AColor)
+{
+    FBackground = AColor;
+    update();
+}
+
+void TVAWTimeChart::SetPenWidth(int AWidth)
+{
+    FPenWidth = std::max(1, AWidth);
+    update();
+}
+
+void TVAWTimeChart::SetFonts(const TVAWChartFonts &AFonts)
+{
+    FFonts = AFonts;
+    LayoutButtons();
+    update();
+}
+
+void TVAWTimeChart::SetPage(int APage)
+{
+    FPage = std::clamp(APage, 1, PageCount());
+    UpdateButtons();
+    update();
+}
+
+void TVAWTimeChart::UnZoom()
+{
+    if (!FZoom)
+        return;
+    FZoom.reset();
+    FBtnUnZoom->hide();
+    emit ZoomChanged(false);
+    update();
+}
+
+void TVAWTimeChart::DataChanged()
+{
+    FPage = std::clamp(FPage, 1, PageCount());
+    UpdateButtons();
+    update();
+}
+
+void TVAWTimeChart::UpdateButtons()
+{
+    FBtnPrev->setVisible(FPage > 1);
+    FBtnNext->setVisible(FPage < PageCount());
+    FBtnUnZoom->setVisible(IsZoomed());
+}
+
+void TVAWTimeChart::LayoutButtons()
+{
+    QFont f = font();
+    f.setPixelSize(std::max(9, FFonts.Labels + 2));
+    const QFontMetrics fm(f);
+    const int h = fm.height() + 6;
+    int x = kMargin;
+    for (QPushButton *b : {FBtnPrev, FBtnNext, FBtnUnZoom}) {
+        b->setFont(f);
+        const int w = fm.horizontalAdvance(b->text()) + 14;
+        b->setGeometry(x, kMargin, w, h);
+        x += w + 4;
+    }
+}
+
+void TVAWTimeChart::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    LayoutButtons();
+}
+
+std::pair<double, double> TVAWTimeChart::VisibleXRange() const
+{
+    if (FZoom)
+        return *FZoom;
+    auto r = FData.PageXRange(FPage);
+    if (r.second <= r.first) {
+        const double mid = r.first;
+        r = {mid - 30.0 / 86400, mid + 30.0 / 86400};
+    }
+    return r;
+}
+
+TVAWTimeChart::TGeometry TVAWTimeChart::Layout() const
+{
+    TGeometry g;
+    QFont lf = font();
+    lf.setPixelSize(FFonts.Labels);
+    QFont tf = font();
+    tf.setPixelSize(FFonts.Title);
+    const QFontMetrics lm(lf), tm(tf);
+
+    int legendWidth = 0;
+    for (const auto &s : FSeries)
+        legendWidth = std::max(legendWidth, lm.horizontalAdvance(s.Title));
+    legendWidth += kCheckSize + 28 + 2 * kMargin;
+
+    const auto [x0, x1] = VisibleXRange();
+    g.X0 = x0;
+    g.X1 = x1;
+
+    // Value range of what is visible, limit lines included.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int s = tsLine1; s <= tsTotal; ++s) {
+        if (!FSeries[s].Active)
+            continue;
+        const TChartSeriesData &line = FData.Lines[s];
+        const int first = std::max(0, line.LowerBound(x0));
+        const int last = std::min(line.Count(), line.LowerBound(x1) + 1);
+        for (int i = first; i < last; ++i) {
+            const TChartPoint &p = line.At(i);
+            if (p.Gap || !std::isfinite(p.Y))
+                continue;
+            lo = std::min(lo, p.Y);
+            hi = std::max(hi, p.Y);
+        }
+    }
+    if (FSeries[tsMax].Active && FData.LimitMaximal > 0) {
+        lo = std::min(lo, FData.LimitMaximal);
+        hi = std::max(hi, FData.LimitMaximal);
+    }
+    if (FSeries[tsMin].Active && FData.LimitMinimal > 0) {
+        lo = std::min(lo, FData.LimitMinimal);
+        hi = std::max(hi, FData.LimitMinimal);
+    }
+    if (lo > hi) {
+        lo = 0;
+        hi = 1;
+    }
+    if (hi - lo < 1e-9) {
+        const double pad = std::max(1e-3, std::fabs(hi) * 0.05);
+        lo -= pad;
+        hi += pad;
+    }
+    const double pad = (hi - lo) * 0.05;
+    g.YMin = lo - pad;
+    g.YMax = hi + pad;
+
+    const double step = NiceStep(g.YMax - g.YMin, 6);
+    const int labelWidth = std::max(lm.horizontalAdvance(AxisNumber(g.YMin, step)),
+                                    lm.horizontalAdvance(AxisNumber(g.YMax, step)));
+    const int top = kMargin + tm.height() + kMargin + lm.height();
+    const int left = kMargin + labelWidth + 6;
+    const int bottom = height() - kMargin - lm.height() - 6;
+    const int right = width() - legendWidth - kMargin;
+    g.Plot = QRect(QPoint(left, top), QPoint(std::max(left + 10, right), std::max(top + 10, bottom)));
+    g.Legend = QRect(g.Plot.right() + kMargin, top, legendWidth, g.Plot.height());
+    return g;
+}
+
+QRect TVAWTimeChart::LegendRow(const TGeometry &AG, int ARow) const
+{
+    const int h = std::max(kCheckSize, FFonts.Labels) + 6;
+    return QRect(AG.Legend.left(), AG.Legend.top() + ARow * h, AG.Legend.width(), h);
+}
+
+void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst,
+                             int ALast) const
+{
+    if (ALast <= AFirst)
+        return;
+    const QRectF r = AG.Plot;
+    const double kx = r.width() / (AG.X1 - AG.X0);
+    const double ky = r.height() / (AG.YMax - AG.YMin);
+    auto mapX = [&](double X) { return r.left() + (X - AG.X0) * kx; };
+    auto mapY = [&](double Y) { return r.bottom() - (Y - AG.YMin) * ky; };
+
+    // Beyond two points per pixel column only the first, lowest, highest
+    // and last value of each column can show.
+    const bool decimate = (ALast - AFirst) > 2 * r.width();
+    QPolygonF poly;
+    int col = INT_MIN;
+    double cFirst = 0, cMin = 0, cMax = 0, cLast = 0;
+    auto flushColumn = [&] {
+        if (col == INT_MIN)
+            return;
+        poly << QPointF(col, cFirst);
+        if (cMin != cFirst)
+            poly << QPointF(col, cMin);
+        if (cMax != cMin)
+            poly << QPointF(col, cMax);
+        if (cLast != cMax)
+            poly << QPointF(col, cLast);
+        col = INT_MIN;
+    };
+    auto flushLine = [&] {
+        flushColumn();
+        if (poly.size() > 1)
+            AP.drawPolyline(poly);
+        else if (poly.size() == 1)
+            AP.drawPoint(poly.front());
+        poly.clear();
+    };
+    for (int i = AFirst; i < ALast; ++i) {
+        const TChartPoint &p = ALine.At(i);
+        if (p.Gap || !std::isfinite(p.Y)) {
+            flushLine();
+            continue;
+        }
+        const double px = mapX(p.X), py = mapY(p.Y);
+        if (!decimate) {
+            poly << QPointF(px, py);
+            continue;
+        }
+        const int c = int(std::floor(px));
+        if (c != col) {
+            flushColumn();
+            col = c;
+            cFirst = cMin = cMax = cLast = py;
+        } else {
+            cMin = std::min(cMin, py);
+            cMax = std::max(cMax, py);
+            cLast = py;
+        }
+    }
+    flushLine();
+}
+
+void TVAWTimeChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), FBackground);
+    const TGeometry g = Layout();
+    QFont lf = font();
+    lf.setPixelSize(FFonts.Labels);
+    QFont tf = font();
+    tf.setPixelSize(FFonts.Title);
+    tf.setBold(true);
+    const QFontMetrics lm(lf);
+
+    // Title, centred above the plot.
+    p.setPen(FTextColor);
+    p.setFont(tf);
+    p.drawText(QRect(0, kMargin, width(), QFontMetrics(tf).height()), Qt::AlignHCenter | Qt::AlignTop, FTitle);
+
+    // Plot frame and grid.
+    p.setFont(lf);
+    const QRectF r = g.Plot;
+    const QColor grid = QColor::fromRgbF(FTextColor.redF(), FTextColor.greenF(), FTextColor.blueF(), 0.18);
+    const double ystep = NiceStep(g.YMax - g.YMin, 6);
+    for (double y = std::ceil(g.YMin / ystep) * ystep; y <= g.YMax + ystep * 1e-6; y += ystep) {
+        const double py = r.bottom() - (y - g.YMin) / (g.YMax - g.YMin) * r.height();
+        p.setPen(QPen(grid, 1, Qt::DotLine));
+        p.drawLine(QPointF(r.left(), py), QPointF(r.right(), py));
+        p.setPen(FTextColor);
+        const QString text = AxisNumber(std::fabs(y) < ystep * 1e-6 ? 0.0 : y, ystep);
+        p.drawText(QRectF(0, py - lm.height() / 2.0, r.left() - 6, lm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   text);
+    }
+    const double spanSec = (g.X1 - g.X0) * 86400.0;
+    const int maxLabels = std::max(2, int(r.width() / (lm.horizontalAdvance(QStringLiteral("00:00:00")) + 16)));
+    double xstepSec = 1;
+    for (double s : {1., 2., 5., 10., 15., 30., 60., 120., 300., 600., 900., 1800., 3600., 7200., 10800., 21600.,
+                     43200., 86400.}) {
+        xstepSec = s;
+        if (spanSec / s <= maxLabels)
+            break;
+    }
+    const double xstep = xstepSec / 86400.0;
+    for (double x = std::ceil(g.X0 / xstep - 1e-9) * xstep; x <= g.X1 + xstep * 1e-6; x += xstep) {
+        const double px = r.left() + (x - g.X0) / (g.X1 - g.X0) * r.width();
+        p.setPen(QPen(grid, 1, Qt::DotLine));
+        p.drawLine(QPointF(px, r.top()), QPointF(px, r.bottom()));
+        p.setPen(FTextColor);
+        p.drawText(QRectF(px - 60, r.bottom() + 3, 120, lm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   TimeLabel(x));
+    }
+    p.setPen(QPen(FTextColor, 1));
+    p.drawRect(r);
+
+    // Lines, clipped to the plot.
+    p.save();
+    p.setClipRect(r.adjusted(-1, -1, 1, 1));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const auto [pageFirst, pageLast] = FData.PageRange(FPage);
+    for (int s = tsLine1; s <= tsTotal; ++s) {
+        if (!FSeries[s].Active)
+            continue;
+        const TChartSeriesData &line = FData.Lines[s];
+        const int first = std::max(std::max(0, line.LowerBound(g.X0) - 1), FZoom ? 0 : pageFirst);
+        const int last = std::min(line.Count(), FZoom ? line.LowerBound(g.X1) + 1 : pageLast);
+        p.setPen(QPen(FSeries[s].Color, FPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        DrawLine(p, g, line, first, last);
+    }
+    auto limitLine = [&](int ASeries, double AValue) {
+        if (!FSeries[ASeries].Active || AValue <= 0)
+            return;
+        const double py = r.bottom() - (AValue - g.YMin) / (g.YMax - g.YMin) * r.height();
+        const double xa = std::max(g.X0, FData.LimitX0), xb = std::min(g.X1, FData.LimitX1);
+        if (xb <= xa)
+            return;
+        p.setPen(QPen(FSeries[ASeries].Color, FPenWidth));
+        p.drawLine(QPointF(r.left() + (xa - g.X0) / (g.X1 - g.X0) * r.width(), py),
+                   QPointF(r.left() + (xb - g.X0) / (g.X1 - g.X0) * r.width(), py));
+    };
+    limitLine(tsMax, FData.LimitMaximal);
+    limitLine(tsMin, FData.LimitMinimal);
+
+    // Event marks: a downward triangle on the right axis at 0,05 and the
+    // text written upwards, clear of the point.
+    if (FSeries[tsEvents].Active) {
+        const double py = r.bottom() - kEventAxisY * r.height();
+        const double tri = std::max(4, FFonts.Labels / 2 + 2);
+        for (const TChartEvent &e : FData.Events) {
+            if (e.X < g.X0 || e.X > g.X1)
+                continue;
+            const double px = r.left() + (e.X - g.X0) / (g.X1 - g.X0) * r.width();
+            QPainterPath path;
+            path.moveTo(px - tri, py - tri);
+            path.lineTo(px + tri, py - tri);
+            path.lineTo(px, py);
+            path.closeSubpath();
+            p.fillPath(path, FSeries[tsEvents].Color);
+            p.setPen(QPen(FTextColor, 1));
+            const int tw = lm.horizontalAdvance(e.Text);
+            const int callout = 20 + tw / 2; // sine of the 90° mark angle is 1
+            const double textStart = py - (callout - tw / 2.0);
+            p.drawLine(QPointF(px, py - tri), QPointF(px, textStart));
+            p.save();
+            p.translate(px, textStart);
+            p.rotate(-90);
+            const QRectF box(0, -lm.height() / 2.0 - 1, tw + 6, lm.height() + 2);
+            QLinearGradient grad(0, box.top(), 0, box.bottom());
+            grad.setColorAt(0, QColor(170, 170, 170));
+            grad.setColorAt(0.5, Qt::white);
+            grad.setColorAt(1, QColor(170, 170, 170));
+            p.fillRect(box, grad);
+            p.setPen(Qt::black);
+            p.drawText(box, Qt::AlignCenter, e.Text);
+            p.restore();
+        }
+    }
+    p.restore();
+
+    // Legend with check boxes.
+    p.setFont(lf);
+    int row = 0;
+    for (int s = 0; s < kSeriesCount; ++s) {
+        if (FSeries[s].Title.isEmpty())
+            continue;
+        const QRect rr = LegendRow(g, row++);
+        const QRect box(rr.left(), rr.center().y() - kCheckSize / 2, kCheckSize, kCheckSize);
+        p.setPen(QPen(FTextColor, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        if (FSeries[s].Active) {
+            p.setPen(QPen(FTextColor, 2));
+            p.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
+            p.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
+        }
+        const int sx = box.right() + 4;
+        if (s == tsEvents) {
+            QPainterPath path;
+            path.moveTo(sx + 6, rr.center().y() - 4);
+            path.lineTo(sx + 16, rr.center().y() - 4);
+            path.lineTo(sx + 11, rr.center().y() + 4);
+            path.closeSubpath();
+            p.fillPath(path, FSeries[s].Color);
+        } else {
+            p.setPen(QPen(FSeries[s].Color, 3));
+            p.drawLine(sx, rr.center().y(), sx + 20, rr.center().y());
+        }
+        p.setPen(FTextColor);
+        p.drawText(QRect(sx + 24, rr.top(), rr.width() - (sx + 24 - rr.left()), rr.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, FSeries[s].Title);
+    }
+}
+
+int TVAWTimeChart::SeriesAt(const TGeometry &AG, const QPoint &APos) const
+{
+    // Legend entries first.
+    int row = 0;
+    for (int s = 0; s < kSeriesCount; ++s) {
+        if (FSeries[s].Title.isEmpty())
+            continue;
+        if (LegendRow(AG, row++).contains(APos))
+            return s;
+    }
+    if (!AG.Plot.contains(APos))
+        return -1;
+    const QRectF r = AG.Plot;
+    const double x = AG.X0 + (APos.x() - r.left()) / r.width() * (AG.X1 - AG.X0);
+    auto mapY = [&](double Y) { return r.bottom() - (Y - AG.YMin) / (AG.YMax - AG.YMin) * r.height(); };
+    const double tolerance = 5 + FPenWidth;
+    int best = -1;
+    double bestDist = tolerance;
+    for (int s = tsLine1; s <= tsTotal; ++s) {
+        const TChartSeriesData &line = FData.Lines[s];
+        if (!FSeries[s].Active || line.Count() == 0)
+            continue;
+        const int i = std::clamp(line.LowerBound(x), 0, line.Count() - 1);
+        for (int j : {i - 1, i}) {
+            if (j < 0 || line.At(j).Gap)
+                continue;
+            const double d = std::fabs(mapY(line.At(j).Y) - APos.y());
+            if (d < bestDist) {
+                bestDist = d;
+                best = s;
+            }
+        }
+    }
+    for (auto [s, v] : {std::pair{int(tsMax), FData.LimitMaximal}, std::pair{int(tsMin), FData.LimitMinimal}}) {
+        if (FSeries[s].Active && v > 0 && std::fabs(mapY(v) - APos.y()) < bestDist) {
+            bestDist = std::fabs(mapY(v) - APos.y());
+            best = s;
+        }
+    }
+    return best;
+}
+
+void TVAWTimeChart::mousePressEvent(QMouseEvent *AEvent)
+{
+    const TGeometry g = Layout();
+    const QPoint pos = AEvent->position().toPoint();
+    const int s = SeriesAt(g, pos);
+    if (AEvent->button() == Qt::LeftButton && s >= 0 && g.Legend.contains(pos)) {
+        FSeries[s].Active = !FSeries[s].Active;
+        emit SeriesToggled(s, FSeries[s].Active);
+        update();
+        return;
+    }
+    if (AEvent->button() == Qt::RightButton) {
+        if (s >= 0 && s != tsEvents)
+            emit SeriesColorRequested(s);
+        else
+            emit MenuRequested(AEvent->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(AEvent);
+}
+
+void TVAWTimeChart::wheelEvent(QWheelEvent *AEvent)
+{
+    const int delta = AEvent->angleDelta().y();
+    const TGeometry g = Layout();
+    if (delta == 0 || g.Plot.width() <= 0)
+        return;
+    const double frac = std::clamp((AEvent->position().x() - g.Plot.left()) / double(g.Plot.width()), 0.0, 1.0);
+    const double center = g.X0 + frac * (g.X1 - g.X0);
+    const double factor = delta > 0 ? kZoomStep : 1.0 / kZoomStep;
+    const double span = std::max((g.X1 - g.X0) * factor, 0.5 / 86400.0); // not below half a second
+    const bool wasZoomed = IsZoomed();
+    FZoom = std::make_pair(center - frac * span, center + (1 - frac) * span);
+    FBtnUnZoom->show();
+    if (!wasZoomed)
+        emit ZoomChanged(true);
+    update();
+    AEvent->accept();
+}
