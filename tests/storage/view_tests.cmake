@@ -1,0 +1,5 @@
+# What the Data and Statistics pages show, tested without widgets.
+rovav_add_test(tst_profileview SOURCES tst_profileview.cpp LIBS rovav_storage_view)
+rovav_add_test(tst_profileseries SOURCES tst_profileseries.cpp LIBS rovav_storage_view)
+rovav_add_test(tst_profiletables SOURCES tst_profiletables.cpp LIBS rovav_storage_view)
+rovav_add_test(tst_statisticsrows SOURCES tst_statisticsrows.cpp LIBS rovav_storage_view)
