@@ -95,6 +95,24 @@ QString TFWUpdateProcess::UpdateStatusText(uint16_t AStatus)
     }
 }
 
+QString TFWUpdateProcess::PhaseText(int APhase)
+{
+    switch (APhase) {
+    case fwpCopying:
+        return QStringLiteral("1) Kopírování FirmWare do elektroměru...");
+    case fwpVerifying:
+        return QStringLiteral("2) Ověřování kopie FirmWare...");
+    case fwpActivating:
+        return QStringLiteral("3) Aktivace aktualizace");
+    case fwpRestarting:
+        return QStringLiteral("4) Restart elektroměru");
+    case fwpWaiting:
+        return QStringLiteral("5) Čekání na dokončení aktualizace...");
+    default:
+        return QString();
+    }
+}
+
 void TFWUpdateProcess::Start(const TFWPData &AFwp)
 {
     if (InProgress())

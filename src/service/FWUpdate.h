@@ -66,6 +66,9 @@ public:
     static int CopyProgress(uint32_t ANextIndex, uint32_t ASize);
     static int WaitProgress(int AOldTicks);
     static QString UpdateStatusText(uint16_t AStatus);
+    // Label of a phase 1..5 in the phase list ("1) Kopírování FirmWare do
+    // elektroměru..."), empty otherwise.
+    static QString PhaseText(int APhase);
 
     // Copies the package's application image and starts copying; the first
     // record goes out from here.

@@ -15,6 +15,7 @@ namespace cli {
 int RunHexInfo(const QStringList &AArgs);
 int RunFwpInfo(const QStringList &AArgs);
 int RunFwpPack(const QStringList &AArgs);
+int RunFwUpdate(const QStringList &AArgs);
 int RunRead(const QStringList &AArgs);
 int RunMFile(const QStringList &AArgs);
 int RunFilerecAggregated(const QStringList &AArgs);
@@ -31,6 +32,7 @@ const cli::TCliVerb kVerbs[] = {
     {"hex-info", "hex-info FILE          used range and checksums of an Intel HEX image", cli::RunHexInfo},
     {"fwp-info", "fwp-info FILE          contents of a firmware package", cli::RunFwpInfo},
     {"fwp-pack", "fwp-pack OUT --api HEX [--boot HEX] [options]  write a firmware package", cli::RunFwpPack},
+    {"fw-update", "fw-update FILE [--force]  update the meter's firmware from a package", cli::RunFwUpdate},
     {"read", "read NAME              one meter record as JSON (config_factory, status, energy, ...)", cli::RunRead},
     {"mfile", "mfile INDEX            one entry of the measurement history", cli::RunMFile},
     {"filerec-aggregated", "filerec-aggregated FID RECNO  one P2..P4 profile record", cli::RunFilerecAggregated},
