@@ -3,3 +3,4 @@ rovav_add_test(tst_profileview SOURCES tst_profileview.cpp LIBS rovav_storage_vi
 rovav_add_test(tst_profileseries SOURCES tst_profileseries.cpp LIBS rovav_storage_view)
 rovav_add_test(tst_profiletables SOURCES tst_profiletables.cpp LIBS rovav_storage_view)
 rovav_add_test(tst_statisticsrows SOURCES tst_statisticsrows.cpp LIBS rovav_storage_view)
+rovav_add_test(tst_psloaddata SOURCES tst_psloaddata.cpp LIBS rovav_storage_view)
