@@ -292,6 +292,18 @@ void TPageVAWForm::RefreshValues(TPageZurRefreshDataSet &ARefreshData)
     ARefreshData.Include(refresh_status);
 }
 
+void TPageVAWForm::on_zur_read_config_factory(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                              const TDUR207_config_factory &Adata, bool ACompatibleVersion)
+{
+    TPageZurForm::on_zur_read_config_factory(AID, AErrorCode, AErrorText, Adata, ACompatibleVersion);
+    // The scale depends on the nominal values too: a factory configuration
+    // that arrives after the user configuration must not leave it stale.
+    if (!config_loaded || !ValidResponse(AID, AErrorCode, AErrorText))
+        return;
+    chart_initialized = false;
+    FLive.Scale.UpdateScales(zur_config_user(), Adata);
+}
+
 void TPageVAWForm::on_zur_read_config_user(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                            const TDUR207_config_user &Adata)
 {

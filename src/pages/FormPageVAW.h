@@ -34,6 +34,8 @@ public:
     void onPageEnter() override;
     void onPageExit() override;
     void RefreshValues(TPageZurRefreshDataSet &ARefreshData) override;
+    void on_zur_read_config_factory(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                    const TDUR207_config_factory &Adata, bool ACompatibleVersion) override;
     void on_zur_read_config_user(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                  const TDUR207_config_user &Adata) override;
     void on_zur_read_status(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,

@@ -552,3 +552,6 @@ void TVAWTimeChart::wheelEvent(QWheelEvent *AEvent)
     update();
     AEvent->accept();
 }
+
+// The header holds all three chart classes; its moc output is built here.
+#include "moc_FormVAWCharts.cpp"
