@@ -258,6 +258,16 @@ void TPageVAWForm::onPageEnter()
 
 void TPageVAWForm::onPageExit() { TPageZurForm::onPageExit(); }
 
+void TPageVAWForm::changeEvent(QEvent *AEvent)
+{
+    TPageZurForm::changeEvent(AEvent);
+    // A new visual style while the page is shown recolours the charts at once.
+    if (AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::StyleChange) {
+        FChartColorBlack = palette().color(QPalette::WindowText);
+        ApplyChartColors();
+    }
+}
+
 void TPageVAWForm::ApplyChartColors()
 {
     const QColor back = palette().color(QPalette::Button);

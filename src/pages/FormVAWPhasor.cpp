@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,7 +54,8 @@ void TVAWPhasorChart::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), FBackground);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const double side = std::min(width(), height()) - 8;
+    // Room around the circle for the labels of arrows that reach it.
+    const double side = std::min(width(), height()) - 8 - 2 * FMarkPixels;
     if (side <= 10)
         return;
     const QPointF c(width() / 2.0, height() / 2.0);
@@ -104,10 +106,13 @@ void TVAWPhasorChart::paintEvent(QPaintEvent *)
         if (!ph.Labelled())
             continue;
         QPointF at = map(ph.X(), ph.Y());
+        const double tw = fm.horizontalAdvance(ph.Label) + 2;
         if (ph.X() < 0 && ph.Y() > 0)
-            at -= QPointF(fm.horizontalAdvance(ph.Label), fm.height());
+            at -= QPointF(tw, fm.height());
+        at.setX(std::clamp(at.x(), 0.0, std::max(0.0, width() - tw)));
+        at.setY(std::clamp(at.y(), 0.0, std::max(0.0, double(height() - fm.height()))));
         p.setPen(ph.IsCurrent ? kCurrentColor : kVoltageColor);
-        p.drawText(QRectF(at, QSizeF(fm.horizontalAdvance(ph.Label) + 2, fm.height())), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRectF(at, QSizeF(tw, fm.height())), Qt::AlignLeft | Qt::AlignTop,
                    ph.Label);
     }
 }

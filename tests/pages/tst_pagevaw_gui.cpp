@@ -210,6 +210,7 @@ void TestPageVAW::screenshots()
     for (const char *theme : {"Windows10", "Carbon"}) {
         QVERIFY(ApplyTheme(QString::fromLatin1(theme)));
         f.Page->onPageEnter();
+        QVERIFY(f.Poll(0)); // entering the page reads the configuration again
         for (int g = 1; g < kMeasureGroupCount; ++g) {
             f.Page->SetMeasureGroup(g);
             QTest::qWait(300);
