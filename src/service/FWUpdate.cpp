@@ -147,10 +147,13 @@ void TFWUpdateProcess::Cancel()
 void TFWUpdateProcess::SendRecord()
 {
     SetStatus(FUpdateAccessCode == 1 ? kTxtVerifying : kTxtCopying);
-    // Records run one or two past the image; past the buffer's end they carry
-    // the image's fill byte.
+    // Record 0 carries the image's first byte: the size and the CRC-32 that
+    // the activation announces cover the image from its start address, so
+    // the bytes sent must too (for an image starting at 0 this is the buffer
+    // from address 0). Records run one or two past the image; past the
+    // buffer's end they carry the image's fill byte.
     QByteArray buf(kRecordSize, char(FImage.InitByte()));
-    const uint32_t from = uint32_t(FUpdateRecIndex) * kRecordSize;
+    const uint32_t from = FImage.StartAddr() + uint32_t(FUpdateRecIndex) * kRecordSize;
     if (from < kIntelHexBufferSize) {
         const uint32_t n = std::min<uint32_t>(kRecordSize, kIntelHexBufferSize - from);
         std::copy_n(FImage.Data().begin() + from, n, buf.begin());
@@ -315,6 +318,14 @@ std::function<void(uint8_t, TMBCBError, const QString &)> TFWUpdateClientLink::D
     return [this, alive, AAnswer](uint8_t AID, TMBCBError ACode, const QString &AText) {
         if (alive.expired() || !FProcess)
             return;
+        if (FAccept) {
+            const bool accepted = FAccept(AID, ACode, AText);
+            if (!accepted && ACode == cbeNoError)
+                (FProcess->*AAnswer)(false, cbeResponseMismatch, MBErrorText(cbeResponseMismatch));
+            else
+                (FProcess->*AAnswer)(accepted, ACode, AText);
+            return;
+        }
         // An answer from another unit is a mismatch: retried like one, and
         // reported with a text should it end the update.
         if (ACode == cbeNoError && AID != FUnit)

@@ -142,6 +142,11 @@ public:
     TFWUpdateClientLink(TDUR207Client &AClient, uint8_t AUnit,
                         std::function<TDUR207_fw_update_info()> ACachedInfo);
     void SetProcess(TFWUpdateProcess *AProcess) { FProcess = AProcess; }
+    // Replaces the unit-id rule by the caller's (the page's ValidResponse,
+    // which also keeps the main window's connection alive during a long
+    // copy). An answer without error that it refuses counts as a mismatch.
+    using TAccept = std::function<bool(uint8_t AID, TMBCBError ACode, const QString &AErrorText)>;
+    void SetAcceptance(TAccept AAccept) { FAccept = std::move(AAccept); }
 
     void WriteRecord(uint16_t AIndex, uint16_t AAccess, const QByteArray &ABuf) override;
     void WriteActivation(uint32_t ASize, uint32_t ACRC32) override;
@@ -157,5 +162,6 @@ private:
     uint8_t FUnit;
     std::function<TDUR207_fw_update_info()> FCachedInfo;
     TFWUpdateProcess *FProcess = nullptr;
+    TAccept FAccept;
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

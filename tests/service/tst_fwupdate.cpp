@@ -136,6 +136,39 @@ private slots:
         }
     }
 
+    // The records, the size and the CRC-32 of the activation all describe
+    // the image from its start address, wherever it lies in the buffer.
+    void imageNotAtZero_data()
+    {
+        QTest::addColumn<uint>("start");
+        QTest::newRow("at 0") << 0u;
+        QTest::newRow("at 0x1000") << 0x1000u;
+        QTest::newRow("odd start") << 0x35u;
+        QTest::newRow("last record leaves the buffer") << 0x1FF40u;
+    }
+    void imageNotAtZero()
+    {
+        QFETCH(uint, start);
+        QByteArray image(0xA0, '\0');
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char(0x40 + i);
+        TFWPData fwp;
+        fwp.SetAPI_Name(QStringLiteral("DUR207"));
+        fwp.API().SetIntelhex(TIntelHex::MakeIntelhex(start, image));
+        fwp.SetAPI_CRC32(fwp.API().CRC32());
+        TFakeLink link;
+        TFWUpdateProcess p(link);
+        p.Start(fwp);
+        for (int i = 0; i < 3; ++i)
+            p.OnRecordAnswer(true, cbeNoError, QString());
+        // Size 0x9F: records 0..2, then the verification pass begins.
+        QCOMPARE(link.FCalls, (QStringList{"c0", "c1", "c2", "v0"}));
+        QByteArray sent = link.FBufs[0] + link.FBufs[1];
+        QCOMPARE(sent.left(image.size()), image);
+        QVERIFY(sent.mid(image.size()).count(char(0xFF)) == sent.size() - image.size());
+        QCOMPARE(link.FBufs[2], QByteArray(128, char(0xFF)));
+    }
+
     void activationAndRestartRetry()
     {
         TFakeLink link;

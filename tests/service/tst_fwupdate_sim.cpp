@@ -77,14 +77,14 @@ struct TRig
     }
 };
 
-TFWPData SmallPackage(int ASize)
+TFWPData SmallPackage(int ASize, uint32_t AStart = 0)
 {
     QByteArray image(ASize, '\0');
     for (int i = 0; i < ASize; ++i)
         image[i] = char(i * 31 + 7);
     TFWPData fwp;
     fwp.SetAPI_Name(QStringLiteral("DUR207"));
-    fwp.API().SetIntelhex(TIntelHex::MakeIntelhex(0, image));
+    fwp.API().SetIntelhex(TIntelHex::MakeIntelhex(AStart, image));
     fwp.SetAPI_CRC32(fwp.API().CRC32());
     return fwp;
 }
@@ -112,6 +112,18 @@ private slots:
         const int records = int(fwp.API().Size() / 128) + 2;
         QCOMPARE(rig.FSim.RequestCount(16), 2 * records + 1);
         QCOMPARE(rig.FSim.RequestCount(6), 2); // the two restart writes
+    }
+
+    // The meter checks the announced CRC-32 over the bytes it received from
+    // record 0 on: an image that does not start at 0 must still pass.
+    void imageNotAtZero()
+    {
+        TRig rig;
+        QVERIFY(rig.Open());
+        QSignalSpy finished(&rig.FProcess, &TFWUpdateProcess::Finished);
+        rig.FProcess.Start(SmallPackage(300, 0x2000));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(rig.FProcess.StatusText(), QStringLiteral("Aktualizace byla dokončena!"));
     }
 
     void smallImageAndRetries_data()
