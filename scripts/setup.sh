@@ -7,7 +7,7 @@ BUILD_DIR=${1:-build}
 
 PKGS=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev libqt6svg6-dev
-      libbz2-dev libmodbus-dev
+      libbz2-dev libmodbus-dev clang libclang-rt-14-dev
       socat python3 python3-pymodbus python3-serial mbpoll
       xvfb xauth fonts-dejavu-core)
 missing=()
