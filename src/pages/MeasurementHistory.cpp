@@ -45,17 +45,23 @@ TMeasurementHistory::TStoreResult TMeasurementHistory::StoreValues(const TDUR207
     TStoreResult r;
     const uint32_t ticks = ARecord.system_time_ms;
 
-    // Re-anchor on the first record, on an uptime below the anchor, and on a
-    // restart: otherwise every sample after a restart would lie before the
-    // newest entry and be dropped until the new uptime caught up.
+    // Re-anchor on the first record and on a meter restart, seen as an
+    // uptime that falls by more than kRestartDropMs below the previous
+    // record or below the anchor (the counter also wraps that way). A record
+    // only a little older than the anchor is no restart: the meter wrote a
+    // new record into the slot the reading chain started from, so the chain
+    // met its newest record first; the older ones are dropped below instead
+    // of moving the time axis.
     const bool restarted = FHaveLastTicks && FLastTicks > ticks && FLastTicks - ticks > kRestartDropMs;
+    const bool belowAnchor = FValuesStartTicks != kNoStartTicks && ticks < FValuesStartTicks &&
+                             FValuesStartTicks - ticks > kRestartDropMs;
     FHaveLastTicks = true;
     FLastTicks = ticks;
-    if (ticks < FValuesStartTicks || restarted) {
+    if (FValuesStartTicks == kNoStartTicks || belowAnchor || restarted) {
         FValuesStartTicks = ticks;
         FValuesStartDT = ANow - kAnchorLeadMs / kMSecsPerDay;
     }
-    r.dt = FValuesStartDT + double(ticks - FValuesStartTicks) / kMSecsPerDay;
+    r.dt = FValuesStartDT + (double(ticks) - double(FValuesStartTicks)) / kMSecsPerDay;
     if (!FValues.empty()) {
         const TMeasurementValues &newest = FValues[FValuesLastIndex];
         if (r.dt < newest.dt)

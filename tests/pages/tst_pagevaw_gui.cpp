@@ -92,12 +92,18 @@ void TestPageVAW::fillsTableAndCharts()
     QVERIFY(f.Label("LV_AU1")->text().isEmpty()); // never filled
     QCOMPARE(f.Label("LV_U1")->text().size(), 10);  // 8 characters, blank, unit
 
-    // The history is an unbroken series from the meter's ring, 320 ms apart
-    // after the first gap entry.
+    // The history keeps the meter's own timing: sample times follow its
+    // uptime counter, in order, after the first gap entry.
     const TMeasurementHistory &h = f.Page->LiveData().History;
     QVERIFY(h.GetValues(0).NullPoint);
-    for (int i = 2; i < h.ValuesCount(); ++i)
-        QCOMPARE(std::llround((h.GetValues(i).dt - h.GetValues(i - 1).dt) * kMSecsPerDay), 320LL);
+    for (int i = 2; i < h.ValuesCount(); ++i) {
+        const auto &a = h.GetValues(i - 1);
+        const auto &b = h.GetValues(i);
+        QVERIFY(b.dt >= a.dt);
+        if (!a.NullPoint && !b.NullPoint)
+            QCOMPARE(std::llround((b.dt - a.dt) * kMSecsPerDay),
+                     qint64(b.data.system_time_ms) - qint64(a.data.system_time_ms));
+    }
 
     // The 250 ms chart tick brings every entry into the time chart.
     QTRY_COMPARE_WITH_TIMEOUT(f.Page->ChartData().Lines[0].Count(), h.ValuesCount(), 2000);

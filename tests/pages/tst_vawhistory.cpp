@@ -79,6 +79,7 @@ class TestVAWHistory : public QObject
     Q_OBJECT
 private slots:
     void anchorAndOutOfOrder();
+    void newestFirstDoesNotMoveTheAxis();
     void restartReanchors_data();
     void restartReanchors();
     void gapEntryReportsEventsOnce();
@@ -114,6 +115,22 @@ void TestVAWHistory::anchorAndOutOfOrder()
     QVERIFY(!h.StoreValues(Rec(50320), false, 0, kNow).Stored);
     QCOMPARE(h.ValuesCount(), 2);
     QCOMPARE(h.NewestDT(), h.GetValues(1).dt);
+}
+
+void TestVAWHistory::newestFirstDoesNotMoveTheAxis()
+{
+    // The meter overwrote the oldest slot between the status and the read:
+    // the chain reads the newest record first, then the older ones.
+    TMeasurementHistory h;
+    h.StoreValues(Rec(12560), true, 0, kNow);
+    QVERIFY(h.StoreValues(Rec(12560), false, 0, kNow).Stored);
+    for (uint32_t t = 10320; t < 12560; t += 320)
+        QVERIFY(!h.StoreValues(Rec(t), false, 0, kNow).Stored);
+    QCOMPARE(h.FValuesStartTicks, 12560u);
+    const auto r = h.StoreValues(Rec(12880), false, 0, kNow + 0.5);
+    QVERIFY(r.Stored);
+    QCOMPARE(MsBetween(h.GetValues(1).dt, r.dt), 320); // still on the first anchor
+    QCOMPARE(h.ValuesCount(), 3);
 }
 
 void TestVAWHistory::restartReanchors_data()
