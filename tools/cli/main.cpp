@@ -18,11 +18,14 @@ int RunFwpPack(const QStringList &AArgs);
 int RunFwUpdate(const QStringList &AArgs);
 int RunRead(const QStringList &AArgs);
 int RunMFile(const QStringList &AArgs);
+int RunRecord(const QStringList &AArgs);
 int RunFilerecAggregated(const QStringList &AArgs);
 int RunFilerecMstream(const QStringList &AArgs);
 int RunSearch(const QStringList &AArgs);
 int RunDevices(const QStringList &AArgs);
 int RunCard(const QStringList &AArgs);
+int RunProfile(const QStringList &AArgs);
+int RunTable(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -35,11 +38,14 @@ const cli::TCliVerb kVerbs[] = {
     {"fw-update", "fw-update FILE [--force]  update the meter's firmware from a package", cli::RunFwUpdate},
     {"read", "read NAME              one meter record as JSON (config_factory, status, energy, ...)", cli::RunRead},
     {"mfile", "mfile INDEX            one entry of the measurement history", cli::RunMFile},
+    {"record", "record FILE [--seconds N]  log the measurement history as CSV until N s or Ctrl+C", cli::RunRecord},
     {"filerec-aggregated", "filerec-aggregated FID RECNO  one P2..P4 profile record", cli::RunFilerecAggregated},
     {"filerec-mstream", "filerec-mstream RECNO  one P1 profile record", cli::RunFilerecMstream},
     {"search", "search FID \"YYYY-MM-DD HH:MM:SS\"  find a profile record by time", cli::RunSearch},
     {"devices", "devices FILE           the entries of a device list (.zur)", cli::RunDevices},
     {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
+    {"profile", "profile FID \"FROM\" \"TO\"  the records of a profile interval as the Data page loads them", cli::RunProfile},
+    {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
     {nullptr, nullptr, nullptr},
 };
 
