@@ -1,0 +1,869 @@
+// TMainForm: construction, layout, menu, "Program" tab, themes, settings and
+// the device-list document. The connection lives in FormMainConnection.cpp.
+
+#include "app/FormMain.h"
+
+#include "app/FormPageZur.h"
+#include "app/FormTheme.h"
+#include "app/FormZurListView.h"
+#include "app/IniFileLS.h"
+#include "app/ShellSettings.h"
+#include "devices/ZurList.h"
+#include "meter/DUR207Client.h"
+#include "pages/FormPageDFT.h"
+#include "pages/FormPageInfo.h"
+#include "pages/FormPageKWH.h"
+#include "pages/FormPageRTC.h"
+#include "pages/FormPageStatus.h"
+#include "pages/FormPageVAW.h"
+#include "service/FormPageCalibr.h"
+#include "service/FormPageFW.h"
+#include "service/FormPageSetup.h"
+#include "storage/DUR207Storage.h"
+#include "storage/FormPageStatistics.h"
+#include "storage/FormPageStorage.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("ROVAV");
+const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
+// Deployment data: the program's web page and the maker's web site.
+const QString kWebPageUrl = QStringLiteral("https://www.rezodiz.cz/rovav/");
+const QString kMakerUrl = QStringLiteral("https://www.rezodiz.cz/");
+const QString kUpdateLinkTarget = QStringLiteral("Aktualizovat program");
+
+const char *const kTabCaptions[TMainForm::kTabCount] = {
+    "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
+    "Kalibrace"};
+
+QString LinkHtml(const QString &AHref, const QString &AText)
+{
+    return QStringLiteral("<a href=\"%1\" style=\"color:#1a5fd0; text-decoration:underline;\">%2</a>")
+        .arg(AHref.toHtmlEscaped(), AText.toHtmlEscaped());
+}
+
+QLabel *LinkLabel(const QString &AHref, const QString &AText, QWidget *AParent)
+{
+    auto *l = new QLabel(LinkHtml(AHref, AText), AParent);
+    l->setTextFormat(Qt::RichText);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+QPixmap DrawLogo(int ASize)
+{
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap pm(QSize(ASize, ASize) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, ASize - 2, ASize - 2);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(0x1E6FD9));
+    g.setColorAt(1, QColor(0x0B3A78));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(r, ASize * 0.18, ASize * 0.18);
+    // A meter dial: arc, scale marks and the needle.
+    const QPointF c(ASize * 0.5, ASize * 0.62);
+    const qreal rad = ASize * 0.34;
+    p.setPen(QPen(Qt::white, qMax(1.5, ASize * 0.05), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), 20 * 16, 140 * 16);
+    p.setPen(QPen(QColor(0xFFC233), qMax(1.5, ASize * 0.06), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c, c + QPointF(rad * 0.55, -rad * 0.72));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, ASize * 0.06, ASize * 0.06);
+    return pm;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
+    : QMainWindow(AParent),
+      FOptions(AOptions),
+      FDialogs(AOptions.Dialogs ? AOptions.Dialogs : &DefaultDialogProvider()),
+      FMediaRoots(&RemovableMediaRoots)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    FTickBase.start();
+    // 1. One number and date format for all texts, whatever the user's locale.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    // 2. The client and the main window's handlers.
+    FClient = std::make_unique<TDUR207Client>();
+    AttachClientHandlers();
+    // 3., 4. Device list, active entry, storage.
+    FList = std::make_unique<TQALList>();
+    FActive = std::make_unique<TQALObj>();
+    FStorage = std::make_unique<TDUR207Storage>();
+    CreateLayout();
+    CreateMenu();
+    // 5. The pages in tab order.
+    CreatePages();
+    // 6., 7. Settings, then the list they name.
+    FSettingsFile = AOptions.SettingsFile;
+    LoadSettings();
+    // 8. - 10.
+    FVersion->setText(ProgramVersionText());
+    FWebVersion->clear();
+    RefreshPortStatus();
+    FPanel1->clear();
+    FTabs->setTabVisible(tabCalibr, false);
+    FUpdateLink->hide();
+
+    connect(&FZurTimer, &QTimer::timeout, this, &TMainForm::ZurTimerTick);
+    FZurTimer.start(int(kTimerInterval));
+}
+
+TMainForm::~TMainForm()
+{
+    FZurTimer.stop();
+    try {
+        SaveSettings();
+    } catch (...) {
+        // A settings file that cannot be written must not stop the exit.
+    }
+    // The client's worker announces the closed port while it stops; nothing
+    // of the window may run then.
+    FClient->SetOnPortOpenClose({});
+    FClient->SetOnError({});
+    FClient.reset();
+    FList.reset();
+    FActive.reset();
+    FStorage.reset();
+}
+
+void TMainForm::CreateLayout()
+{
+    setWindowTitle(ShellText::kCaption);
+    resize(1355, 647);
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(4, 4, 4, 0);
+    FSplitter = new QSplitter(Qt::Horizontal, central);
+    FSplitter->setObjectName(QStringLiteral("Splitter"));
+    FSplitter->setChildrenCollapsible(false);
+
+    // Left panel: three buttons above the device list.
+    FLeftPanel = new QWidget(FSplitter);
+    FLeftPanel->setObjectName(QStringLiteral("PanelLeft"));
+    FLeftPanel->setMinimumWidth(120);
+    auto *left = new QVBoxLayout(FLeftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    FBtnMenu = new QPushButton(QStringLiteral("..."), FLeftPanel);
+    FBtnMenu->setObjectName(QStringLiteral("BtnMenu"));
+    FBtnMenu->setFixedWidth(36);
+    FBtnConnect = new QPushButton(QStringLiteral("Připojit"), FLeftPanel);
+    FBtnConnect->setObjectName(QStringLiteral("BtnConnect"));
+    FBtnDisconnect = new QPushButton(QStringLiteral("Odpojit"), FLeftPanel);
+    FBtnDisconnect->setObjectName(QStringLiteral("BtnDisconnect"));
+    for (QPushButton *b : {FBtnConnect, FBtnDisconnect}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    buttons->addWidget(FBtnMenu);
+    buttons->addWidget(FBtnConnect, 1);
+    buttons->addWidget(FBtnDisconnect, 1);
+    left->addLayout(buttons);
+
+    FListView = new QTreeView(FLeftPanel);
+    FListView->setObjectName(QStringLiteral("ListView"));
+    FListModel = new TZurListModel(*FList, this);
+    FListDelegate = new TZurListDelegate(this);
+    FListView->setModel(FListModel);
+    FListView->setItemDelegate(FListDelegate);
+    FListView->setRootIsDecorated(false);
+    FListView->setUniformRowHeights(true);
+    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    FListView->header()->setStretchLastSection(true);
+    FListView->header()->setSectionsClickable(false);
+    FListView->setColumnWidth(0, 250);
+    // The selection stays visible without focus: the inactive highlight is
+    // the active one.
+    QPalette pal = FListView->palette();
+    left->addWidget(FListView, 1);
+    RefreshListCaption();
+
+    // Right of the splitter: the panel button and the tabs.
+    auto *right = new QWidget(FSplitter);
+    auto *rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    FBtnPanel = new QToolButton(right);
+    FBtnPanel->setObjectName(QStringLiteral("BtnPanel"));
+    FBtnPanel->setText(QStringLiteral("◀"));
+    FBtnPanel->setFixedWidth(14);
+    FBtnPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    FBtnPanel->setAutoRaise(true);
+    rightLayout->addWidget(FBtnPanel);
+    FTabs = new QTabWidget(right);
+    FTabs->setObjectName(QStringLiteral("PageControl"));
+    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 80px; height: 26px; font-weight: bold; "
+                                        "padding-left: 6px; padding-right: 6px; }"));
+    rightLayout->addWidget(FTabs, 1);
+    FSplitter->addWidget(FLeftPanel);
+    FSplitter->addWidget(right);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({281, 1355 - 281});
+    centralLayout->addWidget(FSplitter);
+    setCentralWidget(central);
+
+    for (int i = 0; i < kTabCount; ++i) {
+        FTabSheets[i] = i == tabProgram ? CreateProgramTab() : new QWidget;
+        FTabSheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
+        FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
+    }
+
+    FPanel0 = new QLabel(QStringLiteral("Stav portu"), this);
+    FPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    FPanel1 = new QLabel(QStringLiteral("Poslední událost nebo chyba"), this);
+    FPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(FPanel0);
+    statusBar()->addWidget(FPanel1, 1);
+
+    connect(FBtnPanel, &QToolButton::clicked, this, [this] { SetLeftPanelVisible(!LeftPanelVisible()); });
+    connect(FBtnConnect, &QPushButton::clicked, this, [this] { FActConnect->trigger(); });
+    connect(FBtnDisconnect, &QPushButton::clicked, this, [this] { FActDisconnect->trigger(); });
+    connect(FListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainForm::UpdateMenuStates);
+    connect(FListView, &QTreeView::doubleClicked, this, [this](const QModelIndex &AIndex) {
+        // A double-click connects the row. Copying the row into the active
+        // entry without reconnecting would leave a running connection
+        // polling with another entry's unit id.
+        if (AIndex.isValid() && AIndex.row() < FList->Count())
+            Connect(&FList->Items(AIndex.row()));
+    });
+    connect(FTabs, &QTabWidget::currentChanged, this, [this](int AIndex) {
+        if (!FShownOnce)
+            return; // the first page enters when the window is first shown
+        if (FActiveTab >= 0)
+            if (TPageZurForm *old = Page(TTab(FActiveTab)))
+                old->onPageExit();
+        FActiveTab = AIndex;
+        if (TPageZurForm *page = Page(TTab(AIndex)))
+            page->onPageEnter();
+        RefreshPass();
+    });
+    Q_UNUSED(pal);
+}
+
+void TMainForm::CreateMenu()
+{
+    FMenu = new QMenu(this);
+    FMenu->setObjectName(QStringLiteral("MainMenu"));
+    auto add = [this](const QString &AText, const char *AName, auto ASlot) {
+        QAction *a = FMenu->addAction(AText);
+        a->setObjectName(QString::fromLatin1(AName));
+        connect(a, &QAction::triggered, this, ASlot);
+        return a;
+    };
+    FActOpen = add(QStringLiteral("Otevřít seznam elektroměrů..."), "MIOpen", [this] { OpenListCommand(); });
+    FActSave = add(QStringLiteral("Uložit"), "MISave", [this] { SaveListCommand(); });
+    FActSaveAs = add(QStringLiteral("Uložit jako..."), "MISaveAs", [this] { SaveListAsCommand(); });
+    FActCloseList = add(QStringLiteral("Zavřít seznam"), "MICloseList", [this] { CloseListCommand(); });
+    FMenu->addSeparator();
+    FActConnect = add(QStringLiteral("Připojit elektroměr"), "MIConnect", [this] {
+        const int row = SelectedRow();
+        if (row >= 0)
+            Connect(&FList->Items(row));
+    });
+    FActDisconnect = add(QStringLiteral("Odpojit"), "MIDisconnect", [this] { Disconnect(false); });
+    FMenu->addSeparator();
+    FActAdd = add(QStringLiteral("Přidat elektroměr..."), "MIAdd", [this] { AddEntryCommand(); });
+    FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { EditEntryCommand(); });
+    FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { RemoveEntryCommand(); });
+    FMenu->addSeparator();
+    FActOnline = add(QStringLiteral("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
+                     [this] { OnlineOfflineSwitch(false); });
+    FActOffline = add(QStringLiteral("Režim offline (prohlížet údaje na SD kartě)"), "MIOffline",
+                      [this] { OnlineOfflineSwitch(true); });
+    auto *modes = new QActionGroup(this);
+    for (QAction *a : {FActOnline, FActOffline}) {
+        a->setCheckable(true);
+        modes->addAction(a);
+    }
+    FActOnline->setChecked(true);
+    FMenu->addSeparator();
+    FActQuit = add(QStringLiteral("Konec"), "MIQuit", [this] { close(); });
+
+    connect(FMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
+    connect(FBtnMenu, &QPushButton::clicked, this,
+            [this] { FMenu->popup(FBtnMenu->mapToGlobal(QPoint(0, FBtnMenu->height()))); });
+    connect(FListView, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint &APos) { FMenu->popup(FListView->viewport()->mapToGlobal(APos)); });
+}
+
+QWidget *TMainForm::CreateProgramTab()
+{
+    auto *sheet = new QWidget;
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(14);
+    FLogo = new QLabel(sheet);
+    FLogo->setObjectName(QStringLiteral("ImageLogo"));
+    FLogo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    FLogo->installEventFilter(this);
+    head->addWidget(FLogo, 0, Qt::AlignTop);
+    auto *idCol = new QVBoxLayout;
+    idCol->setSpacing(2);
+    FProgramName = new QLabel(QStringLiteral("ROVAV"), sheet);
+    FProgramName->setObjectName(QStringLiteral("LabelName"));
+    QFont f = FProgramName->font();
+    f.setBold(true);
+    f.setPixelSize(16);
+    FProgramName->setFont(f);
+    FProgramName->installEventFilter(this);
+    FVersion = new QLabel(sheet);
+    FVersion->setObjectName(QStringLiteral("LabelVersion"));
+    f.setPixelSize(13);
+    FVersion->setFont(f);
+    FDescription = new QLabel(QStringLiteral("Prohlížeč dat elektroměru DUR207"), sheet);
+    FDescription->setObjectName(QStringLiteral("LabelDescription"));
+    QFont fd = FDescription->font();
+    fd.setBold(true);
+    FDescription->setFont(fd);
+    idCol->addWidget(FProgramName);
+    idCol->addWidget(FVersion);
+    idCol->addWidget(FDescription);
+    head->addLayout(idCol);
+    head->addStretch(1);
+    outer->addLayout(head);
+    outer->addSpacing(14);
+
+    auto *links = new QGridLayout;
+    links->setHorizontalSpacing(10);
+    links->addWidget(new QLabel(QStringLiteral("Webová stránka:"), sheet), 0, 0);
+    QLabel *web = LinkLabel(kWebPageUrl, kWebPageUrl, sheet);
+    web->setObjectName(QStringLiteral("LinkWeb"));
+    links->addWidget(web, 0, 1);
+    links->addWidget(new QLabel(QStringLiteral("Verze na webu:"), sheet), 1, 0);
+    FWebVersion = new QLabel(sheet);
+    FWebVersion->setObjectName(QStringLiteral("LabelWebVersion"));
+    QFont fb = FWebVersion->font();
+    fb.setBold(true);
+    FWebVersion->setFont(fb);
+    auto *webVersionRow = new QHBoxLayout;
+    webVersionRow->addWidget(FWebVersion);
+    FUpdateLink = LinkLabel(QStringLiteral("update:"), QStringLiteral("aktualizovat..."), sheet);
+    FUpdateLink->setObjectName(QStringLiteral("LinkUpdate"));
+    webVersionRow->addWidget(FUpdateLink);
+    webVersionRow->addStretch(1);
+    links->addLayout(webVersionRow, 1, 1);
+    links->addWidget(new QLabel(QStringLiteral("Výrobce programu:"), sheet), 2, 0);
+    QLabel *maker = LinkLabel(kMakerUrl, QStringLiteral("REZODIZ"), sheet);
+    maker->setObjectName(QStringLiteral("LinkMaker"));
+    links->addWidget(maker, 2, 1);
+    links->setColumnStretch(2, 1);
+    outer->addLayout(links);
+    outer->addSpacing(14);
+
+    for (QLabel *l : {web, maker}) {
+        connect(l, &QLabel::linkActivated, this, [](const QString &AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); });
+        connect(l, &QLabel::linkHovered, this, &TMainForm::LinkHovered);
+    }
+    connect(FUpdateLink, &QLabel::linkHovered, this, [this](const QString &ALink) {
+        UpdateStatusBarText(ALink.isEmpty() ? QString() : kUpdateLinkTarget);
+    });
+
+    auto *group = new QGroupBox(QStringLiteral("Styl zobrazení"), sheet);
+    group->setObjectName(QStringLiteral("GroupTheme"));
+    auto *themes = new QGridLayout(group);
+    FRadioLight = new QRadioButton(QStringLiteral("Světlý"), group);
+    FRadioLight->setObjectName(QStringLiteral("RBLight"));
+    FRadioDark = new QRadioButton(QStringLiteral("Tmavý"), group);
+    FRadioDark->setObjectName(QStringLiteral("RBDark"));
+    FComboLight = new QComboBox(group);
+    FComboLight->setObjectName(QStringLiteral("CBLightTheme"));
+    FComboDark = new QComboBox(group);
+    FComboDark->setObjectName(QStringLiteral("CBDarkTheme"));
+    FComboLight->addItems(LightThemeNames());
+    FComboDark->addItems(DarkThemeNames());
+    for (QComboBox *c : {FComboLight, FComboDark}) {
+        c->setMaxVisibleItems(16);
+        c->setMinimumWidth(200);
+    }
+    FComboLight->setCurrentIndex(FindThemeName(LightThemeNames(), QStringLiteral("Windows10")));
+    FComboDark->setCurrentIndex(FindThemeName(DarkThemeNames(), QStringLiteral("Windows10 SlateGray")));
+    FRadioLight->setChecked(true);
+    themes->addWidget(FRadioLight, 0, 0);
+    themes->addWidget(FComboLight, 0, 1);
+    themes->addWidget(FRadioDark, 1, 0);
+    themes->addWidget(FComboDark, 1, 1);
+    themes->setColumnStretch(2, 1);
+    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    outer->addWidget(group, 0, Qt::AlignLeft);
+    outer->addStretch(1);
+
+    connect(FRadioLight, &QRadioButton::clicked, this, &TMainForm::ApplyChosenTheme);
+    connect(FRadioDark, &QRadioButton::clicked, this, &TMainForm::ApplyChosenTheme);
+    connect(FComboLight, &QComboBox::currentIndexChanged, this, [this] { ThemeChosen(false); });
+    connect(FComboDark, &QComboBox::currentIndexChanged, this, [this] { ThemeChosen(true); });
+    return sheet;
+}
+
+void TMainForm::ThemeChosen(bool ADark)
+{
+    QRadioButton *radio = ADark ? FRadioDark : FRadioLight;
+    if (!radio->isChecked())
+        radio->setChecked(true);
+    ApplyChosenTheme();
+}
+
+void TMainForm::ApplyChosenTheme()
+{
+    if (FRadioDark->isChecked() && FComboDark->currentIndex() >= 0)
+        ApplyTheme(FComboDark->currentText());
+    else if (FRadioLight->isChecked() && FComboLight->currentIndex() >= 0)
+        ApplyTheme(FComboLight->currentText());
+    // The list view keeps its selection visible without focus.
+    QPalette pal = FListView->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, qApp->palette().color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 qApp->palette().color(QPalette::Active, QPalette::HighlightedText));
+    FListView->setPalette(pal);
+}
+
+void TMainForm::CreatePages()
+{
+    auto sheet = [this](TTab ATab) { return FTabSheets[ATab]; };
+    TPageForm::CreatePageDockForm<TPageInfoForm>(sheet(tabInfo), this);
+    TPageForm::CreatePageDockForm<TPageVAWForm>(sheet(tabVAW), this);
+    TPageForm::CreatePageDockForm<TPageKWHForm>(sheet(tabKWH), this);
+    TPageForm::CreatePageDockForm<TPageStatusForm>(sheet(tabStatus), this);
+    TPageForm::CreatePageDockForm<TPageStatisticsForm>(sheet(tabStatistics), this);
+    TPageForm::CreatePageDockForm<TPageDFTForm>(sheet(tabDFT), this);
+    TPageForm::CreatePageDockForm<TPageStorageForm>(sheet(tabStorage), this);
+    TPageForm::CreatePageDockForm<TPageSetupForm>(sheet(tabSetup), this);
+    TPageForm::CreatePageDockForm<TPageRTCForm>(sheet(tabRTC), this);
+    TPageForm::CreatePageDockForm<TPageFWForm>(sheet(tabFW), this);
+    TPageForm::CreatePageDockForm<TPageCalibrForm>(sheet(tabCalibr), this);
+}
+
+TPageZurForm *TMainForm::Page(TTab ATab) const
+{
+    if (ATab < 0 || ATab >= kTabCount)
+        return nullptr;
+    return qobject_cast<TPageZurForm *>(TPageForm::PageOfTab(FTabSheets[ATab]));
+}
+
+std::vector<TPageZurForm *> TMainForm::Pages() const
+{
+    std::vector<TPageZurForm *> pages;
+    for (int i = 0; i < FTabs->count(); ++i)
+        if (auto *p = qobject_cast<TPageZurForm *>(TPageForm::PageOfTab(FTabs->widget(i))))
+            pages.push_back(p);
+    return pages;
+}
+
+QLabel *TMainForm::StatusPanel(int AIndex) const
+{
+    return AIndex == 0 ? FPanel0 : FPanel1;
+}
+
+void TMainForm::SetLeftPanelVisible(bool AVisible)
+{
+    FLeftPanel->setVisible(AVisible);
+    FBtnPanel->setText(AVisible ? QStringLiteral("◀") : QStringLiteral("▶"));
+}
+
+bool TMainForm::LeftPanelVisible() const
+{
+    return !FLeftPanel->isHidden();
+}
+
+void TMainForm::RevealCalibrationTab()
+{
+    FTabs->setTabVisible(tabCalibr, true);
+}
+
+void TMainForm::LinkHovered(const QString &ALink)
+{
+    UpdateStatusBarText(ALink);
+}
+
+void TMainForm::UpdateMenuStates()
+{
+    TMenuInputs in;
+    in.Selected = SelectedRow() >= 0;
+    in.Pending = FPending;
+    in.PortOpened = PortOpened();
+    in.Changed = FListChanged;
+    in.OfflineMode = FOfflineMode;
+    const TMenuStates s = MenuStates(in);
+    FActOpen->setEnabled(s.Open);
+    FActSave->setEnabled(s.Save);
+    FActSaveAs->setEnabled(s.SaveAs);
+    FActCloseList->setEnabled(s.CloseList);
+    FActConnect->setEnabled(s.Connect);
+    FActDisconnect->setEnabled(s.Disconnect);
+    FActAdd->setEnabled(s.Add);
+    FActEdit->setEnabled(s.Edit);
+    FActRemove->setEnabled(s.Remove);
+    FActOnline->setChecked(s.OnlineChecked);
+    FActOffline->setChecked(s.OfflineChecked);
+    FActQuit->setEnabled(s.Quit);
+    FBtnConnect->setEnabled(s.Connect);
+    FBtnDisconnect->setEnabled(s.Disconnect);
+}
+
+void TMainForm::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    UpdateMenuStates();
+    FListDelegate->SetRowHeight(3 * QFontMetrics(FListView->font()).height());
+    FListView->doItemsLayout();
+    FActiveTab = FTabs->currentIndex();
+    if (TPageZurForm *page = Page(TTab(FActiveTab)))
+        page->onPageEnter();
+    ResizeLogo();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    ResizeLogo();
+}
+
+void TMainForm::ResizeLogo()
+{
+    if (!FLogo)
+        return;
+    // Square, from the top of the name to the bottom of the description.
+    const int h = qMax(32, FDescription->geometry().bottom() - FProgramName->geometry().top() + 1);
+    if (FLogo->pixmap().height() != h * FLogo->pixmap().devicePixelRatio() || FLogo->pixmap().isNull()) {
+        FLogo->setFixedSize(h, h);
+        FLogo->setPixmap(DrawLogo(h));
+    }
+}
+
+bool TMainForm::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(AEvent);
+        if (AObject == FLogo && me->button() == Qt::LeftButton &&
+            (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ==
+                (Qt::ControlModifier | Qt::ShiftModifier)) {
+            RevealCalibrationTab();
+            return true;
+        }
+        if (AObject == FProgramName) {
+            const QFont f = FProgramName->font();
+            FDialogs->ShowInfoMessage(this, QStringLiteral("SIZE=%1, HEIGHT=%2, DPI=%3")
+                                                .arg(f.pointSize())
+                                                .arg(QFontMetrics(f).height())
+                                                .arg(FProgramName->logicalDpiY()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(AObject, AEvent);
+}
+
+void TMainForm::closeEvent(QCloseEvent *AEvent)
+{
+    if (SaveQuestion())
+        AEvent->accept();
+    else
+        AEvent->ignore();
+}
+
+// ---- Settings ----
+
+void TMainForm::LoadSettings()
+{
+    try {
+        TIniFileLocaleSafe ini;
+        if (!FSettingsFile.isEmpty() && QFileInfo::exists(FSettingsFile))
+            ini.LoadFromFile(FSettingsFile);
+        const QRect cur = geometry();
+        QRect r(ini.ReadInteger(kSection, QStringLiteral("Window.Left"), cur.left()),
+                ini.ReadInteger(kSection, QStringLiteral("Window.Top"), cur.top()),
+                ini.ReadInteger(kSection, QStringLiteral("Window.Width"), cur.width()),
+                ini.ReadInteger(kSection, QStringLiteral("Window.Height"), cur.height()));
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            r = ClampWindowRect(r, screen->size());
+        setGeometry(r);
+        if (ini.ReadBool(kSection, QStringLiteral("Window.Maximized"), false))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        const int pageIndex = ini.ReadInteger(kSection, QStringLiteral("PageIndex"), 0);
+        // A hidden tab (the calibration) is never brought up by the settings.
+        if (pageIndex >= 0 && pageIndex < FTabs->count() && FTabs->isTabVisible(pageIndex))
+            FTabs->setCurrentIndex(pageIndex);
+        FListFileName = ini.ReadString(kSection, QStringLiteral("LastFileName"), QString());
+        FRememberedRow = ini.ReadInteger(kSection, QStringLiteral("ZurIndex"), 0);
+
+        FComboDark->blockSignals(true);
+        FComboLight->blockSignals(true);
+        FComboDark->setCurrentIndex(FindThemeName(
+            DarkThemeNames(), ini.ReadString(kSection, QStringLiteral("DarkTheme.Name"),
+                                             QStringLiteral("Windows10 SlateGray"))));
+        if (ini.ReadBool(kSection, QStringLiteral("DarkTheme.Checked"), false))
+            FRadioDark->setChecked(true);
+        FComboLight->setCurrentIndex(FindThemeName(
+            LightThemeNames(), ini.ReadString(kSection, QStringLiteral("LightTheme.Name"), QStringLiteral("Windows10"))));
+        if (ini.ReadBool(kSection, QStringLiteral("LightTheme.Checked"), true))
+            FRadioLight->setChecked(true);
+        FComboDark->blockSignals(false);
+        FComboLight->blockSignals(false);
+        ApplyChosenTheme();
+
+        for (TPageZurForm *page : Pages())
+            page->LoadINI(ini);
+    } catch (const std::exception &e) {
+        ApplyChosenTheme();
+        FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
+        return; // a failed settings read skips the list load
+    }
+    LoadList(FListFileName);
+}
+
+void TMainForm::SaveSettings()
+{
+    if (FSettingsFile.isEmpty())
+        return;
+    TIniFileLocaleSafe ini;
+    try {
+        if (QFileInfo::exists(FSettingsFile))
+            ini.LoadFromFile(FSettingsFile); // foreign keys survive
+    } catch (const std::exception &) {
+        ini.Clear();
+    }
+    // The section is rewritten so its keys stand in their fixed order; keys
+    // of this section that the program does not know are kept behind them.
+    const QStringList ownKeys = {QStringLiteral("Window.Maximized"), QStringLiteral("Window.Left"),
+                                 QStringLiteral("Window.Top"),       QStringLiteral("Window.Width"),
+                                 QStringLiteral("Window.Height"),    QStringLiteral("LastFileName"),
+                                 QStringLiteral("PageIndex"),        QStringLiteral("ZurIndex"),
+                                 QStringLiteral("DarkTheme.Name"),   QStringLiteral("DarkTheme.Checked"),
+                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked")};
+    QList<QPair<QString, QString>> foreign;
+    for (const QString &key : ini.ReadSection(kSection))
+        if (!ownKeys.contains(key, Qt::CaseInsensitive))
+            foreign.append({key, ini.ReadString(kSection, key, QString())});
+    ini.EraseSection(kSection);
+    ini.WriteBool(kSection, QStringLiteral("Window.Maximized"), isMaximized());
+    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    ini.WriteInteger(kSection, QStringLiteral("Window.Left"), r.left());
+    ini.WriteInteger(kSection, QStringLiteral("Window.Top"), r.top());
+    ini.WriteInteger(kSection, QStringLiteral("Window.Width"), r.width());
+    ini.WriteInteger(kSection, QStringLiteral("Window.Height"), r.height());
+    ini.WriteString(kSection, QStringLiteral("LastFileName"), FListFileName);
+    ini.WriteInteger(kSection, QStringLiteral("PageIndex"), FTabs->currentIndex());
+    ini.WriteInteger(kSection, QStringLiteral("ZurIndex"), SelectedRow());
+    ini.WriteString(kSection, QStringLiteral("DarkTheme.Name"), FComboDark->currentText());
+    ini.WriteBool(kSection, QStringLiteral("DarkTheme.Checked"), FRadioDark->isChecked());
+    ini.WriteString(kSection, QStringLiteral("LightTheme.Name"), FComboLight->currentText());
+    ini.WriteBool(kSection, QStringLiteral("LightTheme.Checked"), FRadioLight->isChecked());
+    for (const auto &[key, value] : foreign)
+        ini.WriteString(kSection, key, value);
+    for (TPageZurForm *page : Pages())
+        page->SaveINI(ini);
+    QDir().mkpath(QFileInfo(FSettingsFile).absolutePath());
+    ini.SaveToFile(FSettingsFile);
+}
+
+// ---- Device-list document ----
+
+int TMainForm::SelectedRow() const
+{
+    const QModelIndexList rows = FListView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TMainForm::SelectRow(int ARow)
+{
+    if (ARow >= 0 && ARow < FListModel->rowCount())
+        FListView->setCurrentIndex(FListModel->index(ARow, 0));
+    else
+        FListView->selectionModel()->clearSelection();
+    UpdateMenuStates();
+}
+
+void TMainForm::RefreshListCaption()
+{
+    FListModel->SetCaption(FListFileName.isEmpty()
+                               ? QStringLiteral("Seznam elektroměrů")
+                               : QStringLiteral("Seznam (%1)").arg(QFileInfo(FListFileName).completeBaseName()));
+}
+
+void TMainForm::LoadList(const QString &AFileName)
+{
+    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName))
+        return;
+    try {
+        FList->LoadFromFile(AFileName);
+    } catch (const std::exception &e) {
+        FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    FListChanged = false;
+    FListModel->SetRowCount(FList->Count());
+    if (FList->Count() > 0)
+        SelectRow(0);
+    if (FRememberedRow < FList->Count())
+        SelectRow(FRememberedRow);
+    FRememberedRow = 0;
+    RefreshListCaption();
+    UpdateMenuStates();
+}
+
+bool TMainForm::SaveQuestion()
+{
+    if (!FListChanged)
+        return true;
+    switch (FDialogs->AskYesNoCancel(this, QStringLiteral("Seznam elektroměrů byl pozměněn. Chcete tyto změny uložit?"))) {
+    case arYes:
+        SaveListCommand();
+        break;
+    case arNo:
+        FListChanged = false;
+        break;
+    default:
+        break;
+    }
+    UpdateMenuStates();
+    return !FListChanged;
+}
+
+void TMainForm::OpenListCommand()
+{
+    if (!SaveQuestion())
+        return;
+    TFileDialogRequest req{QStringLiteral("Otevřít seznam elektroměrů"), kListFilter, QStringLiteral("zur"),
+                           QFileInfo(FListFileName).absolutePath(), QString(), false};
+    if (FListFileName.isEmpty())
+        req.Folder.clear();
+    const QString file = FDialogs->OpenFileName(this, req);
+    if (file.isEmpty())
+        return;
+    FListFileName = file;
+    LoadList(file);
+    RefreshListCaption();
+}
+
+bool TMainForm::SaveListCommand()
+{
+    QString file = FListFileName;
+    if (file.isEmpty()) {
+        file = FDialogs->SaveFileName(this, {QStringLiteral("Uložit seznam elektroměrů"), kListFilter,
+                                             QStringLiteral("zur"), QString(), QString(), true});
+        if (file.isEmpty())
+            return false;
+        FListFileName = file;
+    }
+    try {
+        FList->SaveToFile(file);
+    } catch (const std::exception &e) {
+        FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    FListChanged = false;
+    UpdateMenuStates();
+    return true;
+}
+
+void TMainForm::SaveListAsCommand()
+{
+    const QString file = FDialogs->SaveFileName(
+        this, {QStringLiteral("Uložit seznam elektroměrů"), kListFilter, QStringLiteral("zur"),
+               FListFileName.isEmpty() ? QString() : QFileInfo(FListFileName).absolutePath(),
+               QFileInfo(FListFileName).fileName(), true});
+    if (file.isEmpty())
+        return;
+    FListFileName = file;
+    SaveListCommand();
+    RefreshListCaption();
+}
+
+void TMainForm::CloseListCommand()
+{
+    if (!SaveQuestion())
+        return;
+    FList->Clear();
+    FListModel->SetRowCount(0);
+    FListFileName.clear();
+    FListChanged = false;
+    RefreshListCaption();
+    Disconnect(false);
+    UpdateMenuStates();
+}
+
+void TMainForm::AddEntryCommand()
+{
+    const int row = SelectedRow();
+    TQALObj entry;
+    if (row >= 0)
+        entry.Assign(&FList->Items(row));
+    // The dialog edits a copy; the list gets the entry only on OK, so a
+    // cancelled dialog leaves no trace.
+    if (!FDialogs->EditZURObj(this, entry))
+        return;
+    FList->Insert()->Assign(&entry);
+    FListModel->SetRowCount(FList->Count());
+    SelectRow(FList->Count() - 1);
+    FListChanged = true;
+    UpdateMenuStates();
+}
+
+void TMainForm::EditEntryCommand()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    if (!FDialogs->EditZURObj(this, FList->Items(row)))
+        return;
+    FListModel->Repaint();
+    FListChanged = true;
+    UpdateMenuStates();
+}
+
+void TMainForm::RemoveEntryCommand()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    if (!FDialogs->AskOkCancel(this, QStringLiteral("Odstranit ze seznamu elektroměr \"%1\"?").arg(FList->Captions(row))))
+        return;
+    FList->Delete(row);
+    FListModel->SetRowCount(FList->Count());
+    FListChanged = true;
+    UpdateMenuStates();
+}

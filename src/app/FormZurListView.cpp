@@ -1,0 +1,95 @@
+#include "app/FormZurListView.h"
+
+#include "devices/ZurList.h"
+
+#include <QApplication>
+#include <QPainter>
+
+TZurListModel::TZurListModel(const TQALList &AList, QObject *AParent)
+    : QAbstractTableModel(AParent),
+      FList(AList)
+{
+}
+
+void TZurListModel::SetRowCount(int ACount)
+{
+    beginResetModel();
+    FRowCount = ACount;
+    endResetModel();
+}
+
+void TZurListModel::SetCaption(const QString &ACaption)
+{
+    FCaption = ACaption;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void TZurListModel::Repaint()
+{
+    if (FRowCount > 0)
+        emit dataChanged(index(0, 0), index(FRowCount - 1, 0));
+}
+
+int TZurListModel::rowCount(const QModelIndex &AParent) const
+{
+    return AParent.isValid() ? 0 : FRowCount;
+}
+
+int TZurListModel::columnCount(const QModelIndex &AParent) const
+{
+    return AParent.isValid() ? 0 : 1;
+}
+
+QVariant TZurListModel::data(const QModelIndex &AIndex, int ARole) const
+{
+    // The view's row count may lag behind a list that failed half-way
+    // through a load; rows beyond the list draw nothing.
+    if (!AIndex.isValid() || AIndex.row() >= FList.Count())
+        return {};
+    if (ARole == Qt::DisplayRole || ARole == Qt::ToolTipRole)
+        return FList.Captions(AIndex.row());
+    if (ARole == kPortDescRole)
+        return FList.PortDesc(AIndex.row());
+    return {};
+}
+
+QVariant TZurListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (ASection == 0 && AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole)
+        return FCaption;
+    return {};
+}
+
+void TZurListDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                             const QModelIndex &AIndex) const
+{
+    const bool selected = AOption.state & QStyle::State_Selected;
+    const QPalette &pal = AOption.palette;
+    APainter->save();
+    APainter->fillRect(AOption.rect, selected ? pal.highlight() : pal.base());
+    const QRect r = AOption.rect.adjusted(2, 2, -2, -2);
+    const QRect upper(r.left(), r.top(), r.width(), r.height() / 2);
+    const QRect lower(r.left() + 2, r.top() + r.height() / 2, r.width() - 2, r.height() - r.height() / 2);
+    QFont bold = AOption.font;
+    bold.setBold(true);
+    APainter->setFont(bold);
+    APainter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    APainter->drawText(upper, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(bold).elidedText(AIndex.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                     upper.width()));
+    APainter->setFont(AOption.font);
+    APainter->setPen(selected ? pal.color(QPalette::HighlightedText)
+                              : pal.color(QPalette::Disabled, QPalette::Text));
+    APainter->drawText(lower, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(AOption.font)
+                           .elidedText(AIndex.data(TZurListModel::kPortDescRole).toString(), Qt::ElideRight,
+                                       lower.width()));
+    APainter->restore();
+}
+
+QSize TZurListDelegate::sizeHint(const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(AOption, AIndex);
+    s.setHeight(FRowHeight > 0 ? FRowHeight : 3 * QFontMetrics(AOption.font).height());
+    return s;
+}

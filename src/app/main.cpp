@@ -1,0 +1,26 @@
+// rovav: the DUR207 viewer. No command-line options; the settings file lives
+// beside the program (or, for an installed program, in the user's
+// configuration folder).
+
+#include "app/FormMain.h"
+#include "app/ShellLogic.h"
+#include "app/ShellSettings.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rovav"));
+    QApplication::setOrganizationName(QStringLiteral("REZODIZ"));
+    QApplication::setApplicationDisplayName(ShellText::kAppTitle);
+    QApplication::setApplicationVersion(ProgramVersionText());
+
+    TMainForm::TOptions options;
+    options.SettingsFile = SettingsFileNameFor(QApplication::applicationFilePath(),
+                                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    TMainForm window(options);
+    window.show();
+    return QApplication::exec();
+}

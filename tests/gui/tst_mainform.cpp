@@ -1,0 +1,354 @@
+// The main window against the simulated meter on 127.0.0.1: connecting,
+// probing, losing the meter, wrong unit ids, a missing serial device, the
+// PIN check, offline feeding from a card folder, settings and menu rules.
+
+#include "app/FormMain.h"
+#include "app/FormPageZur.h"
+#include "app/IniFileLS.h"
+#include "common/RecordingDialogs.h"
+#include "devices/ZurList.h"
+#include "meter/DUR207Client.h"
+
+#include "DUR207Simulator.h"
+#include "SimCard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kCaption = QStringLiteral("ROVAV - prohlížeč dat elektroměru DUR207 od REZODIZ");
+
+std::unique_ptr<TDUR207Simulator> StartSim(uint32_t APin = 0)
+{
+    TSimOptions o;
+    o.TcpPort = 0;
+    o.Meter.Unit = 1;
+    o.Meter.Pin = APin;
+    o.Meter.Seed = 7;
+    o.Meter.HistoryDays = 2;
+    auto sim = std::make_unique<TDUR207Simulator>(o);
+    sim->Start();
+    return sim;
+}
+
+TQALObj TcpEntry(uint16_t APort, uint8_t AUnit = 1)
+{
+    TQALObj e;
+    e.Caption = QStringLiteral("Simulátor");
+    e.UnitID = AUnit;
+    e.PortType = qptTCP;
+    e.Host = QStringLiteral("127.0.0.1");
+    e.Port = APort;
+    return e;
+}
+
+QAction *Action(TMainForm &AForm, const char *AName)
+{
+    return AForm.MainMenu()->findChild<QAction *>(QString::fromLatin1(AName));
+}
+
+bool AllZero(const void *AData, size_t ASize)
+{
+    const auto *p = static_cast<const uint8_t *>(AData);
+    return std::all_of(p, p + ASize, [](uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+class TTestMainForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void connectProbeLoseMeter()
+    {
+        auto sim = StartSim();
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT UZAVŘEN"));
+        QCOMPARE(form.windowTitle(), kCaption);
+        QCOMPARE(form.Pages().size(), size_t(11));
+        const TQALObj entry = TcpEntry(sim->TcpPort());
+        const QString desc = entry.GetPortDesc();
+        form.Connect(&entry);
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT (%1) - OTEVÍRÁNÍ...").arg(desc));
+        QCOMPARE(form.windowTitle(), kCaption + QStringLiteral(" (Simulátor - PŘIPOJOVÁNÍ...)"));
+        QTRY_VERIFY_WITH_TIMEOUT(form.ZurConnected(), 5000);
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT (%1) - OTEVŘEN").arg(desc));
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral(" - PŘIPOJENO)")));
+        QVERIFY(!form.ZurProductName().isEmpty());
+        QVERIFY(form.zur_config_factory().serial_number != 0);
+        // Connected with nobody asking for anything: each pass reads both
+        // configurations.
+        sim->ResetCounters();
+        form.RefreshPass();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->RequestCount(3), 2, 3000);
+
+        // The meter falls silent: the first tick after the connect timeout
+        // disconnects and clears everything.
+        sim->Faults().Add(TSimFault{sfkNoAnswer});
+        form.SetZurConnectTimeout(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.ZurConnected(), 6000);
+        QVERIFY(AllZero(&form.zur_config_factory(), sizeof(TDUR207_config_factory)));
+        QVERIFY(AllZero(&form.zur_config_user(), sizeof(TDUR207_config_user)));
+        QVERIFY(form.PortOpened());
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral(" - NEPŘIPOJENO)")));
+        QCOMPARE(d.Calls.size(), 0);
+        form.Disconnect(true);
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT UZAVŘEN"));
+        QCOMPARE(form.windowTitle(), kCaption);
+    }
+
+    void wrongUnitNeverConnects()
+    {
+        auto sim = StartSim();
+        sim->Faults().Add(TSimFault{sfkWrongUnit});
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        const TQALObj entry = TcpEntry(sim->TcpPort());
+        form.Connect(&entry);
+        // The opening read plus one probing pass (both configurations) at
+        // the next tick: the program keeps probing.
+        QTRY_VERIFY_WITH_TIMEOUT(sim->RequestCount(3) >= 3, 6000);
+        QVERIFY(form.PortOpened());
+        QVERIFY(!form.ZurConnected());
+        QVERIFY(AllZero(&form.zur_config_factory(), sizeof(TDUR207_config_factory)));
+        form.Disconnect(true);
+    }
+
+    void missingSerialDevice()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        TQALObj entry;
+        entry.Caption = QStringLiteral("Nikde");
+        entry.COMPort = QStringLiteral("ttyROVAVMISSING7");
+        form.Connect(&entry);
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT (%1) - OTEVÍRÁNÍ...").arg(entry.GetPortDesc()));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.PortOpenClosePending(), 5000);
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("PORT UZAVŘEN"));
+        QVERIFY(!form.StatusPanel(1)->text().isEmpty());
+        QVERIFY(form.ZurActive().Caption.isEmpty());
+        QCOMPARE(form.windowTitle(), kCaption);
+    }
+
+    void pinCheck_data()
+    {
+        QTest::addColumn<uint32_t>("typed");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("refusedBox");
+        QTest::newRow("wrong stored PIN, right PIN typed") << 4321u << true << false;
+        QTest::newRow("wrong PIN twice") << 1111u << false << true;
+    }
+    void pinCheck()
+    {
+        QFETCH(uint32_t, typed);
+        QFETCH(bool, result);
+        QFETCH(bool, refusedBox);
+        auto sim = StartSim(4321);
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        const TQALObj entry = TcpEntry(sim->TcpPort());
+        form.Connect(&entry);
+        QTRY_VERIFY_WITH_TIMEOUT(form.ZurConnected(), 5000);
+        d.Pin(true, typed);
+        if (refusedBox)
+            d.Error();
+        QCOMPARE(form.Page(TMainForm::tabSetup)->CheckFunctionAvailable(true), result);
+        QCOMPARE(d.Texts(QStringLiteral("pin")).size(), 1);
+        QCOMPARE(d.Texts(QStringLiteral("error")),
+                 refusedBox ? QStringList{QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!")}
+                            : QStringList());
+        QCOMPARE(form.zur_pin(), typed);
+        // Once accepted, the stored PIN passes without a dialog.
+        if (result)
+            QVERIFY(form.CheckPIN());
+        QCOMPARE(d.Remaining(), 0);
+        form.Disconnect(true);
+    }
+
+    void offlineFromCardFolder()
+    {
+        QTemporaryDir tmp;
+        auto sim = StartSim();
+        const QString card = tmp.filePath(QStringLiteral("media/KARTA/DUR207"));
+        QVERIFY(QDir().mkpath(card));
+        SimWriteCard(sim->Meter(), card);
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.SetMediaRootsProvider([&] { return QStringList{tmp.filePath(QStringLiteral("media/EMPTY")),
+                                                            tmp.filePath(QStringLiteral("media/KARTA"))}; });
+        // Cancelled first: offline without a file.
+        d.OpenFile(QString());
+        form.OnlineOfflineSwitch(true);
+        QVERIFY(form.OfflineMode());
+        QCOMPARE(d.FileRequests.at(0).Title, QStringLiteral("Otevřít datový soubor elektroměru"));
+        QCOMPARE(d.FileRequests.at(0).Folder, card);
+        QVERIFY(Action(form, "MIOffline")->isChecked());
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("OFFLINE ()"));
+
+        d.OpenFile(card + QStringLiteral("/file2.qld"));
+        form.OnlineOfflineSwitch(true);
+        QVERIFY(form.OfflineMode());
+        QCOMPARE(form.StatusPanel(0)->text(), QStringLiteral("OFFLINE (%1)").arg(QDir::toNativeSeparators(card)));
+        QCOMPARE(form.zur_config_factory().serial_number, sim->Meter().ConfigFactory().serial_number);
+        QCOMPARE(form.ZurProductName(), DUR207ProductName(sim->Meter().ConfigFactory()));
+        QVERIFY(!AllZero(&form.zur_storage_info(), sizeof(TDUR207_storage_info)));
+        QVERIFY(!form.LeftPanelVisible());
+        QVERIFY(form.windowTitle().endsWith(QStringLiteral(" - OFFLINE)")));
+
+        // Back online: everything cleared, the panel stays hidden.
+        form.OnlineOfflineSwitch(false);
+        QVERIFY(!form.OfflineMode());
+        QVERIFY(Action(form, "MIOnline")->isChecked());
+        QVERIFY(AllZero(&form.zur_config_factory(), sizeof(TDUR207_config_factory)));
+        QVERIFY(!form.LeftPanelVisible());
+        QCOMPARE(d.Remaining(), 0);
+    }
+
+    void offlineBadFileLeavesOfflineMode()
+    {
+        QTemporaryDir tmp;
+        QFile bad(tmp.filePath(QStringLiteral("data.qld")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.close();
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.SetMediaRootsProvider([] { return QStringList(); });
+        d.OpenFile(bad.fileName()).Error();
+        form.OnlineOfflineSwitch(true);
+        QVERIFY(!form.OfflineMode());
+        QVERIFY(Action(form, "MIOnline")->isChecked());
+        QVERIFY(d.Texts(QStringLiteral("error")).value(0).contains(QStringLiteral("data.qld")));
+    }
+
+    void settingsRoundTrip()
+    {
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        const QString list = tmp.filePath(QStringLiteral("měřáky.zur"));
+        {
+            TQALList l;
+            for (int i = 0; i < 3; ++i)
+                l.Insert()->Caption = QStringLiteral("M%1").arg(i);
+            l.SaveToFile(list);
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nLastFileName=%1\nZurIndex=2\nPageIndex=12\nCizíKlíč=1\n")
+                        .arg(list)
+                        .toUtf8());
+        }
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        TRecordingDialogs d;
+        {
+            TMainForm form({ini, &d});
+            QCOMPARE(form.ListData().Count(), 3);
+            QCOMPARE(form.SelectedRow(), 2);
+            QCOMPARE(form.Tabs()->currentIndex(), 0); // PageIndex 12 of twelve tabs: ignored
+            QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("RBLight"))->isChecked());
+            QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight), QColor(0x0078D7)); // "Windows10"
+            // Choosing "Carbon" in the dark list checks "Tmavý" and applies it.
+            auto *dark = form.findChild<QComboBox *>(QStringLiteral("CBDarkTheme"));
+            dark->setCurrentIndex(dark->findText(QStringLiteral("Carbon")));
+            QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("RBDark"))->isChecked());
+            QVERIFY(QGuiApplication::palette().color(QPalette::Window).lightness() < 100);
+            form.Tabs()->setCurrentIndex(3);
+            form.setGeometry(5000, -200, 700, 500);
+        }
+        const TIniFileLocaleSafe saved(ini);
+        QCOMPARE(saved.ReadString(QStringLiteral("Cizí"), QStringLiteral("klíč"), QString()), QStringLiteral("hodnota"));
+        QCOMPARE(saved.ReadSection(QStringLiteral("ROVAV")),
+                 (QStringList{"Window.Maximized", "Window.Left", "Window.Top", "Window.Width", "Window.Height",
+                              "LastFileName", "PageIndex", "ZurIndex", "DarkTheme.Name", "DarkTheme.Checked",
+                              "LightTheme.Name", "LightTheme.Checked", "CizíKlíč"}));
+        QCOMPARE(saved.ReadString(QStringLiteral("ROVAV"), QStringLiteral("DarkTheme.Name"), QString()), QStringLiteral("Carbon"));
+        QCOMPARE(saved.ReadInteger(QStringLiteral("ROVAV"), QStringLiteral("PageIndex"), -1), 3);
+        {
+            TMainForm form({ini, &d});
+            QCOMPARE(form.Tabs()->currentIndex(), 3);
+            QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("RBDark"))->isChecked());
+            QCOMPARE(form.geometry().left(), screen.width() - 40);
+            QCOMPARE(form.geometry().top(), 0);
+        }
+        QCOMPARE(d.Calls.size(), 0);
+    }
+
+    void menuRules()
+    {
+        QTemporaryDir tmp;
+        auto sim = StartSim();
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        auto *btnConnect = form.findChild<QPushButton *>(QStringLiteral("BtnConnect"));
+        auto *btnDisconnect = form.findChild<QPushButton *>(QStringLiteral("BtnDisconnect"));
+        QVERIFY(!Action(form, "MIConnect")->isEnabled());
+        QVERIFY(!Action(form, "MIEdit")->isEnabled());
+        QVERIFY(!Action(form, "MIRemove")->isEnabled());
+        QVERIFY(!Action(form, "MISave")->isEnabled());
+        QVERIFY(!btnConnect->isEnabled() && !btnDisconnect->isEnabled());
+
+        const uint16_t port = sim->TcpPort();
+        d.EditZur(true, [port](TQALObj &AObj) { AObj = TcpEntry(port); });
+        Action(form, "MIAdd")->trigger();
+        QCOMPARE(form.SelectedRow(), 0);
+        QVERIFY(form.ListChanged());
+        QVERIFY(Action(form, "MISave")->isEnabled());
+        QVERIFY(Action(form, "MIConnect")->isEnabled() && btnConnect->isEnabled());
+        // Cancelling an add leaves list and flag alone.
+        d.EditZur(false);
+        Action(form, "MIAdd")->trigger();
+        QCOMPARE(form.ListData().Count(), 1);
+
+        d.SaveFile(tmp.filePath(QStringLiteral("seznam.zur")));
+        Action(form, "MISave")->trigger();
+        QVERIFY(!form.ListChanged());
+        QVERIFY(!Action(form, "MISave")->isEnabled());
+
+        btnConnect->click();
+        QVERIFY(form.PortOpenClosePending());
+        QVERIFY(!Action(form, "MIConnect")->isEnabled() && !Action(form, "MIDisconnect")->isEnabled());
+        QVERIFY(!btnConnect->isEnabled() && !btnDisconnect->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(form.ZurConnected(), 5000);
+        QVERIFY(Action(form, "MIDisconnect")->isEnabled() && btnDisconnect->isEnabled());
+
+        d.OkCancel(true);
+        Action(form, "MIRemove")->trigger();
+        QCOMPARE(d.Texts(QStringLiteral("okcancel")),
+                 QStringList{QStringLiteral("Odstranit ze seznamu elektroměr \"Simulátor\"?")});
+        QCOMPARE(form.ListData().Count(), 0);
+        QVERIFY(form.ZurConnected()); // the connection in use stays
+        QVERIFY(!Action(form, "MIConnect")->isEnabled());
+        d.YesNoCancel(arNo);
+        Action(form, "MICloseList")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.PortOpened() && !form.PortOpenClosePending(), 5000);
+        QCOMPARE(d.Remaining(), 0);
+    }
+
+    void calibrationTabReveal()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        QVERIFY(!form.Tabs()->isTabVisible(TMainForm::tabCalibr));
+        auto *logo = form.findChild<QLabel *>(QStringLiteral("ImageLogo"));
+        QTest::mouseClick(logo, Qt::LeftButton);
+        QVERIFY(!form.Tabs()->isTabVisible(TMainForm::tabCalibr));
+        QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(form.Tabs()->isTabVisible(TMainForm::tabCalibr));
+        QCOMPARE(form.Tabs()->tabText(TMainForm::tabCalibr), QStringLiteral("Kalibrace"));
+    }
+};
+
+QTEST_MAIN(TTestMainForm)
+#include "tst_mainform.moc"
