@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -105,6 +106,29 @@ QPixmap DrawLogo(int ASize)
     p.drawEllipse(c, ASize * 0.06, ASize * 0.06);
     return pm;
 }
+
+// Tabs of at least 80 x 26 px.
+class TFixedTabBar : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int AIndex) const override
+    {
+        return QTabBar::tabSizeHint(AIndex).expandedTo(QSize(80, 26));
+    }
+};
+
+class TPageTabWidget : public QTabWidget
+{
+public:
+    explicit TPageTabWidget(QWidget *AParent)
+        : QTabWidget(AParent)
+    {
+        setTabBar(new TFixedTabBar(this));
+    }
+};
 
 } // namespace
 
@@ -231,10 +255,16 @@ void TMainForm::CreateLayout()
     FBtnPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     FBtnPanel->setAutoRaise(true);
     rightLayout->addWidget(FBtnPanel);
-    FTabs = new QTabWidget(right);
+    FTabs = new TPageTabWidget(right);
     FTabs->setObjectName(QStringLiteral("PageControl"));
-    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 80px; height: 26px; font-weight: bold; "
-                                        "padding-left: 6px; padding-right: 6px; }"));
+    // Bold captions, tabs at least 80 px wide and 26 px high. The sizes come
+    // from the bar's own tab size hints, not a style sheet, which would take
+    // the theme's palette out of the tabs.
+    QTabBar *bar = FTabs->tabBar();
+    QFont tabFont = bar->font();
+    tabFont.setBold(true);
+    bar->setFont(tabFont);
+    bar->setExpanding(false);
     rightLayout->addWidget(FTabs, 1);
     FSplitter->addWidget(FLeftPanel);
     FSplitter->addWidget(right);
