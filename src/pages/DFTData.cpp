@@ -58,3 +58,28 @@ TDFTChart BuildDFTChart(const TDUR207_DFT_HR_U &AU, const TDUR207_DFT_HR_I &AI, 
     }
     return chart;
 }
+
+TDFTAxis DFTValueAxis(double AHighestBar)
+{
+    TDFTAxis axis;
+    if (!(AHighestBar > 0) || !std::isfinite(AHighestBar))
+        return axis;
+    const double wanted = AHighestBar * 1.15;
+    // The finest round step that needs at most six intervals.
+    double power = std::pow(10.0, std::floor(std::log10(wanted / 60.0)));
+    for (int guard = 0; guard < 8; ++guard, power *= 10.0) {
+        for (double m : {1.0, 2.0, 2.5, 5.0}) {
+            const double step = m * power;
+            const int intervals = std::max(1, int(std::ceil(wanted / step - 1e-9)));
+            if (intervals > 6)
+                continue;
+            axis.Max = step * intervals;
+            axis.TickCount = intervals + 1;
+            // Enough decimals to tell the ticks apart (2.5 steps need one more).
+            const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+            axis.Decimals = decimals + (m == 2.5 && step < 10.0 ? 1 : 0);
+            return axis;
+        }
+    }
+    return axis;
+}

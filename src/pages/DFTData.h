@@ -53,6 +53,16 @@ QStringList DFTQuantityCaptions(); // "Napětí", "Proud"
 QStringList DFTPhaseCaptions();    // "Fáze 1" .. "Fáze 3"
 QStringList DFTSelectionCaptions(); // "Liché", "Sudé", "Liché+Sudé"
 
+// A value axis from 0 that leaves room above the highest bar for its mark:
+// Max is a whole number of round steps (1, 2, 2.5 or 5 times a power of ten).
+struct TDFTAxis
+{
+    double Max = 1.0;
+    int TickCount = 5;  // including 0 and Max
+    int Decimals = 1;   // for the axis labels
+};
+TDFTAxis DFTValueAxis(double AHighestBar);
+
 // Options outside their ranges are clamped into range by the caller's INI
 // check; here they must be valid.
 TDFTChart BuildDFTChart(const TDUR207_DFT_HR_U &AU, const TDUR207_DFT_HR_I &AI, const TDFTOptions &AOptions,

@@ -123,7 +123,7 @@ TPageDFTForm::TPageDFTForm(TPageHost *AHost, QWidget *AParent)
     FSeries->setLabelsVisible(true);
     FSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     FSeries->setLabelsFormat(QStringLiteral("@value"));
-    FSeries->setLabelsPrecision(4);
+    FSeries->setLabelsPrecision(3);
     FSeries->setBarWidth(0.7);
     FChartObj->addSeries(FSeries);
     FAxisX = new QBarCategoryAxis;
@@ -146,6 +146,7 @@ TPageDFTForm::TPageDFTForm(TPageHost *AHost, QWidget *AParent)
     };
     ChartDFT = view;
     root->addWidget(ChartDFT, 1);
+    Redraw();
 }
 
 QPushButton *TPageDFTForm::AddMenuButton(const char *AName, const QStringList &ACaptions,
@@ -153,7 +154,7 @@ QPushButton *TPageDFTForm::AddMenuButton(const char *AName, const QStringList &A
 {
     auto *button = new QPushButton(ACaptions.value(0), this);
     button->setObjectName(QString::fromLatin1(AName));
-    button->setMinimumWidth(90);
+    button->setMinimumWidth(100);
     auto *menu = new QMenu(button);
     menu->setObjectName(QString::fromLatin1(AName) + QStringLiteral("Menu"));
     auto *group = new QActionGroup(menu);
@@ -265,8 +266,14 @@ void TPageDFTForm::Redraw()
     FAxisX->append(categories);
     FBarSet->append(values);
     FAxisY->setTitleText(FChart.AxisTitle);
-    // Room above the highest bar for its value mark.
-    FAxisY->setRange(0, top > 0 ? top * 1.15 : 1.0);
+    const TDFTAxis axis = DFTValueAxis(top);
+    FAxisY->setRange(0, axis.Max);
+    FAxisY->setTickCount(axis.TickCount);
+    FAxisY->setLabelFormat(QStringLiteral("%.%1f").arg(axis.Decimals));
+    // Narrow bars get upright marks and captions so neighbours do not overlap.
+    const bool narrow = FChart.Bars.size() > 16;
+    FSeries->setLabelsAngle(narrow ? -90 : 0);
+    FAxisX->setLabelsAngle(narrow ? -90 : 0);
     ScaleFonts();
 }
 

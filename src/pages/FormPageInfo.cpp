@@ -75,7 +75,7 @@ protected:
         font.setPixelSize(30);
         p.setFont(font);
         p.setPen(QColor(0x1A, 0x2A, 0x16));
-        p.drawText(QRectF(72, 112, 156, 40), Qt::AlignCenter, QStringLiteral("230.1 V"));
+        p.drawText(QRectF(72, 112, 156, 40), Qt::AlignCenter, QStringLiteral("230,1 V"));
         font.setPixelSize(16);
         p.setFont(font);
         p.drawText(QRectF(72, 148, 156, 24), Qt::AlignCenter, QStringLiteral("L1   kWh"));

@@ -95,6 +95,11 @@ TPageRTCForm::TPageRTCForm(TPageHost *AHost, QWidget *AParent)
     connect(Timer1, &QTimer::timeout, this, &TPageRTCForm::Timer1Timer);
     connect(FRGRTCItems, &QButtonGroup::idClicked, this, &TPageRTCForm::RGRTCClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TPageRTCForm::BitBtn1Click);
+    // The state ClearValues gives, also for a page not docked into a tab.
+    pc->setChecked(true);
+    DTPDate->setEnabled(false);
+    DTPTime->setEnabled(false);
+    Image1->hide();
     Timer1->start();
     Timer1Timer();
 }

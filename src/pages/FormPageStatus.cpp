@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 const QString kTextAskClear = QStringLiteral("Opravdu chcete vynulovat statistiku komunikace?");
@@ -232,12 +234,18 @@ void TPageStatusForm::on_zur_read_status(uint8_t AID, TMBCBError AErrorCode, con
 
 void TPageStatusForm::UpdateTree()
 {
+    // A blank icon keeps the texts of unsignalled flags aligned with the others.
+    static const auto icons = [] {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        return std::array<QIcon, 4>{QIcon(blank), SignalIcon(sikInfo), SignalIcon(sikWarning), SignalIcon(sikError)};
+    }();
     for (int g = 0; g < StatusTreeView->topLevelItemCount(); ++g) {
         QTreeWidgetItem *group = StatusTreeView->topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem *node = group->child(i);
             const TStatusFlagIcon icon = StatusFlagIcon(group->text(0), node->text(0), s_info, s_warn, s_err);
-            node->setIcon(0, icon == sfiNone ? QIcon() : SignalIcon(static_cast<TSignalIconKind>(icon)));
+            node->setIcon(0, icons[icon]);
             node->setData(0, Qt::UserRole, int(icon));
         }
     }

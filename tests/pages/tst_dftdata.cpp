@@ -36,6 +36,8 @@ private slots:
     void tooSmall_data();
     void tooSmall();
     void clearedRecords();
+    void valueAxis_data();
+    void valueAxis();
 };
 
 void TestDFTData::chart_data()
@@ -160,6 +162,33 @@ void TestDFTData::clearedRecords()
     QCOMPARE(int(chart.Bars.size()), 15);
     for (const TDFTBar &bar : chart.Bars)
         QCOMPARE(bar.Value, 0.0);
+}
+
+void TestDFTData::valueAxis_data()
+{
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("no bars") << 0.0 << 1.0 << 5 << 1;
+    QTest::newRow("100 %") << 100.0 << 120.0 << 7 << 0;   // step 20
+    QTest::newRow("1,75 A") << 1.75 << 2.5 << 6 << 1;     // step 0,5
+    QTest::newRow("1,5 %") << 1.5 << 2.0 << 5 << 1;       // step 0,5
+    QTest::newRow("0,09 A") << 0.09 << 0.12 << 7 << 2;    // step 0,02
+    QTest::newRow("0,2 %") << 0.2 << 0.25 << 6 << 2;      // step 0,05
+    QTest::newRow("2 %") << 2.0 << 2.5 << 6 << 1;         // step 0,5
+    QTest::newRow("12 %") << 12.0 << 15.0 << 7 << 1;      // step 2,5 needs a decimal
+    QTest::newRow("232 V") << 232.0 << 300.0 << 7 << 0;   // step 50
+}
+
+void TestDFTData::valueAxis()
+{
+    QFETCH(double, top);
+    const TDFTAxis axis = DFTValueAxis(top);
+    QTEST(axis.Max, "max");
+    QTEST(axis.TickCount, "ticks");
+    QTEST(axis.Decimals, "decimals");
+    QVERIFY(axis.Max >= top * 1.15 || top == 0);
 }
 
 QTEST_GUILESS_MAIN(TestDFTData)

@@ -1,0 +1,99 @@
+#include "app/FormUpdateLink.h"
+
+#include "app/FormDialogs.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+const QString kTextLink = QStringLiteral("aktualizovat...");
+const QString kTextDownloading = QStringLiteral("Stahuje se...");
+
+} // namespace
+
+TFormUpdateLink::TFormUpdateLink(const TWidgets &AWidgets, TDialogProvider &ADialogs,
+                                 std::function<bool()> AConfirmClose, std::function<void()> AClose, QObject *AParent)
+    : QObject(AParent),
+      FWidgets(AWidgets),
+      FDialogs(ADialogs),
+      FConfirmClose(std::move(AConfirmClose)),
+      FClose(std::move(AClose)),
+      FCheck(*this, this)
+{
+    if (FWidgets.Link)
+        connect(FWidgets.Link, &QLabel::linkActivated, this, [this] { FCheck.LinkClicked(); });
+}
+
+void TFormUpdateLink::ShowWebVersion(const QString &AVersion)
+{
+    if (FWidgets.WebVersion)
+        FWidgets.WebVersion->setText(AVersion);
+}
+
+void TFormUpdateLink::MarkProgramTab()
+{
+    if (!FWidgets.Tabs || !FWidgets.ProgramSheet)
+        return;
+    const int i = FWidgets.Tabs->indexOf(FWidgets.ProgramSheet);
+    if (i >= 0 && !FWidgets.Tabs->tabText(i).contains(QStringLiteral("(!)")))
+        FWidgets.Tabs->setTabText(i, FWidgets.Tabs->tabText(i) + QStringLiteral(" (!)"));
+}
+
+void TFormUpdateLink::SetUpdateLink(TUpdateLinkState AState)
+{
+    QLabel *link = FWidgets.Link;
+    if (!link)
+        return;
+    switch (AState) {
+    case TUpdateLinkState::Hidden:
+        link->hide();
+        return;
+    case TUpdateLinkState::Offered:
+        link->setTextFormat(Qt::RichText);
+        link->setText(QStringLiteral("<a href=\"update:\" style=\"color:#1a5fd0; text-decoration:underline;\">%1</a>")
+                          .arg(kTextLink));
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        link->setCursor(Qt::PointingHandCursor);
+        break;
+    case TUpdateLinkState::Downloading:
+    case TUpdateLinkState::Empty:
+        // Plain text: no underline and nothing to click.
+        link->setTextFormat(Qt::PlainText);
+        link->setText(AState == TUpdateLinkState::Downloading ? kTextDownloading : QString());
+        link->setTextInteractionFlags(Qt::NoTextInteraction);
+        link->setCursor(Qt::ArrowCursor);
+        break;
+    }
+    link->show();
+}
+
+bool TFormUpdateLink::AskOkCancel(const QString &AText)
+{
+    return FDialogs.AskOkCancel(nullptr, AText);
+}
+
+void TFormUpdateLink::ShowErrorMessage(const QString &AText)
+{
+    FDialogs.ShowErrorMessage(nullptr, AText);
+}
+
+bool TFormUpdateLink::ConfirmClose()
+{
+    return !FConfirmClose || FConfirmClose();
+}
+
+QString TFormUpdateLink::OpenWithShell(const QString &AFileName)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)))
+        return {};
+    return QStringLiteral("Soubor \"%1\" nelze spustit!").arg(AFileName);
+}
+
+void TFormUpdateLink::CloseMainWindow()
+{
+    if (FClose)
+        FClose();
+}

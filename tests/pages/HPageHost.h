@@ -1,0 +1,231 @@
+#pragma once
+// A stand-in for the main window in page tests: a real meter client on an
+// embedded simulator over Modbus TCP on 127.0.0.1, the cached records, the
+// fan-out of every answer to the pages and the refresh pass, as the main
+// window does them. Scripted dialogs answer every question.
+
+#include "app/FormPageZur.h"
+#include "app/PageHost.h"
+// The shared recording provider uses brace-initialised answers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include "common/RecordingDialogs.h"
+#pragma GCC diagnostic pop
+#include "devices/ZurList.h"
+#include "meter/DUR207Client.h"
+#include "storage/DUR207Storage.h"
+
+#include "DUR207Simulator.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// Spins the event loop until ACondition holds or ATimeoutMs has passed.
+template <class F>
+bool WaitFor(F ACondition, int ATimeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ACondition()) {
+        if (t.elapsed() > ATimeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class THPageHost : public TPageHost
+{
+public:
+    TRecordingDialogs Dlg;
+    // Declared before the client: completions delivered while the client
+    // stops still find the (emptied) list.
+    std::vector<TPageZurForm *> Pages;
+    TDUR207Client Client;
+    std::unique_ptr<TDUR207Simulator> Sim;
+    TQALObj Active;
+    TDUR207Storage Storage;
+    bool Connected = false;
+    bool Offline = false;
+    bool Disabled = false;
+    uint32_t Pin = 0;
+    uint32_t ConnectTimeout = 20000;
+    QString StatusText;
+
+    TDUR207_config_factory ConfigFactory{};
+    TDUR207_config_user ConfigUser{};
+    TDUR207_RTC RTC{};
+    TDUR207_measurement_values Measurement{};
+    TDUR207_status Status{};
+    TDUR207_energy Energy{};
+    TDUR207_statistics Statistics{};
+    TDUR207_statistics_dt StatisticsDT{};
+    TDUR207_statistics_MB StatisticsMB{};
+    TDUR207_storage_info StorageInfo{};
+    TDUR207_fw_update_info FwUpdateInfo{};
+    TDUR207_DFT_HR_I DftI{};
+    TDUR207_DFT_HR_U DftU{};
+
+    THPageHost()
+    {
+        Active.UnitID = 1;
+        Active.PortType = qptTCP;
+        Active.Host = QStringLiteral("127.0.0.1");
+        Wire(&TDUR207Client::on_zur_read_config_user, ConfigUser, &TPageZurForm::on_zur_read_config_user);
+        Wire(&TDUR207Client::on_zur_read_rtc, RTC, &TPageZurForm::on_zur_read_rtc);
+        Wire(&TDUR207Client::on_zur_read_measurement_values, Measurement, &TPageZurForm::on_zur_read_measurement_values);
+        Wire(&TDUR207Client::on_zur_read_status, Status, &TPageZurForm::on_zur_read_status);
+        Wire(&TDUR207Client::on_zur_read_energy, Energy, &TPageZurForm::on_zur_read_energy);
+        Wire(&TDUR207Client::on_zur_read_statistics, Statistics, &TPageZurForm::on_zur_read_statistics);
+        Wire(&TDUR207Client::on_zur_read_statistics_dt, StatisticsDT, &TPageZurForm::on_zur_read_statistics_dt);
+        Wire(&TDUR207Client::on_zur_read_statistics_MB, StatisticsMB, &TPageZurForm::on_zur_read_statistics_MB);
+        Wire(&TDUR207Client::on_zur_read_storage_info, StorageInfo, &TPageZurForm::on_zur_read_storage_info);
+        Wire(&TDUR207Client::on_zur_read_fw_update_info, FwUpdateInfo, &TPageZurForm::on_zur_read_fw_update_info);
+        Wire(&TDUR207Client::on_zur_read_dft_hr_i, DftI, &TPageZurForm::on_zur_read_dft_hr_i);
+        Wire(&TDUR207Client::on_zur_read_dft_hr_u, DftU, &TPageZurForm::on_zur_read_dft_hr_u);
+        Client.on_zur_read_config_factory = [this](uint8_t AID, TMBCBError AErr, const QString &AText,
+                                                   const TDUR207_config_factory &AData, bool ACompatible) {
+            if (ValidResponse(AID, AErr, AText))
+                ConfigFactory = AData;
+            for (TPageZurForm *page : Pages)
+                page->on_zur_read_config_factory(AID, AErr, AText, AData, ACompatible);
+        };
+    }
+
+    ~THPageHost() { Pages.clear(); }
+
+    // Starts the simulator and opens the client's port to it.
+    bool ConnectToSimulator(const QString &AFaults = {})
+    {
+        TSimOptions options;
+        options.TcpPort = 0;
+        options.Faults = AFaults;
+        Sim = std::make_unique<TDUR207Simulator>(options);
+        Sim->Start();
+        Active.Port = Sim->TcpPort();
+        Client.OpenPortTCP(Active.Host, Active.Port);
+        Connected = WaitFor([this] { return Client.PortOpened(); });
+        return Connected;
+    }
+
+    // One polling pass of the main window.
+    TPageZurRefreshDataSet RefreshPass()
+    {
+        TPageZurRefreshDataSet set;
+        if (!Client.PortOpened() || !Client.RequestQueueIsEmpty() || Disabled)
+            return set;
+        if (Connected)
+            for (TPageZurForm *page : Pages)
+                page->RefreshValues(set);
+        if (set.Contains(refresh_disable))
+            return set;
+        const TPageZurRefreshDataSet sent =
+            set.IsEmpty() ? TPageZurRefreshDataSet{refresh_config_factory, refresh_config_user} : set;
+        const uint8_t id = Active.UnitID;
+        using R = void (TDUR207Client::*)(uint8_t);
+        const std::pair<TPageZurRefreshData, R> reads[] = {
+            {refresh_config_factory, &TDUR207Client::zur_read_config_factory},
+            {refresh_config_user, &TDUR207Client::zur_read_config_user},
+            {refresh_rtc, &TDUR207Client::zur_read_rtc},
+            {refresh_measurement_values, &TDUR207Client::zur_read_measurement_values},
+            {refresh_status, &TDUR207Client::zur_read_status},
+            {refresh_energy, &TDUR207Client::zur_read_energy},
+            {refresh_statistics, &TDUR207Client::zur_read_statistics},
+            {refresh_statistics_dt, &TDUR207Client::zur_read_statistics_dt},
+            {refresh_statistics_MB, &TDUR207Client::zur_read_statistics_MB},
+            {refresh_storage_info, &TDUR207Client::zur_read_storage_info},
+            {refresh_fw_update_info, &TDUR207Client::zur_read_fw_update_info},
+            {refresh_dft_hr_i, &TDUR207Client::zur_read_dft_hr_i},
+            {refresh_dft_hr_u, &TDUR207Client::zur_read_dft_hr_u},
+        };
+        for (const auto &[member, read] : reads)
+            if (sent.Contains(member))
+                (Client.*read)(id);
+        return set;
+    }
+
+    // Waits until every queued request has completed.
+    bool WaitIdle(int ATimeoutMs = 5000)
+    {
+        // A request being processed is not "waiting"; so a marker read is
+        // queued last and its answer awaited.
+        bool done = false;
+        Client.ReadHoldingRegisters(Active.UnitID, TDUR207_RTC::kAddr, 1,
+                                    [&](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
+                                        const std::vector<uint16_t> &) { done = true; });
+        return WaitFor([&] { return done; }, ATimeoutMs);
+    }
+
+    // TPageHost.
+    const TQALObj &ZurActive() const override { return Active; }
+    uint8_t ZurUnitID() const override { return Active.UnitID; }
+    TDUR207Client &ZurClient() override { return Client; }
+    bool ZurConnected() const override { return Connected; }
+    bool PortOpened() const override { return Client.PortOpened(); }
+    bool OfflineMode() const override { return Offline; }
+    TDUR207Storage &ZurStorage() override { return Storage; }
+    QString ZurProductName() const override { return QString::fromLatin1(ConfigFactory.product_name, qstrnlen(ConfigFactory.product_name, 22)); }
+    QString ZurVendorName() const override { return QString::fromLatin1(ConfigFactory.vendor_name, qstrnlen(ConfigFactory.vendor_name, 10)); }
+    QString ZurDescription() const override { return QStringLiteral("Rozvaděč R1"); }
+    uint32_t ZurConnectTimeout() const override { return ConnectTimeout; }
+    void SetZurConnectTimeout(uint32_t AValue) override { ConnectTimeout = AValue; }
+    uint32_t zur_pin() const override { return Pin; }
+    void Set_zur_pin(uint32_t AValue) override { Pin = AValue; }
+    bool RefreshDisabled() const override { return Disabled; }
+    void SetRefreshDisabled(bool AValue) override { Disabled = AValue; }
+    const TDUR207_config_factory &zur_config_factory() const override { return ConfigFactory; }
+    const TDUR207_config_user &zur_config_user() const override { return ConfigUser; }
+    const TDUR207_RTC &zur_RTC() const override { return RTC; }
+    const TDUR207_measurement_values &zur_measurement_values() const override { return Measurement; }
+    const TDUR207_status &zur_status() const override { return Status; }
+    const TDUR207_energy &zur_energy() const override { return Energy; }
+    const TDUR207_statistics &zur_statistics() const override { return Statistics; }
+    const TDUR207_statistics_dt &zur_statistics_dt() const override { return StatisticsDT; }
+    const TDUR207_statistics_MB &zur_statistics_MB() const override { return StatisticsMB; }
+    const TDUR207_storage_info &zur_storage_info() const override { return StorageInfo; }
+    const TDUR207_fw_update_info &zur_fw_update_info() const override { return FwUpdateInfo; }
+    const TDUR207_DFT_HR_I &zur_dft_hr_i() const override { return DftI; }
+    const TDUR207_DFT_HR_U &zur_dft_hr_u() const override { return DftU; }
+
+    bool ValidResponse(uint8_t AID, TMBCBError AErrorCode, const QString &) override
+    {
+        if (Offline)
+            return true;
+        const bool valid = AErrorCode == cbeNoError && AID == Active.UnitID;
+        if (valid)
+            Connected = true;
+        return valid;
+    }
+    // The PIN check of the main window, reduced to sending the known PIN.
+    bool CheckPIN() override
+    {
+        bool done = false;
+        bool ok = false;
+        Client.zur_write_pin(Active.UnitID, Pin, [&](uint8_t AID, TMBCBError AErr, const QString &, uint16_t, uint16_t) {
+            ok = AErr == cbeNoError && AID == Active.UnitID;
+            done = true;
+        });
+        WaitFor([&] { return done; });
+        return ok;
+    }
+    void UpdateStatusBarText(const QString &AText) override { StatusText = AText; }
+    TDialogProvider &Dialogs() override { return Dlg; }
+
+private:
+    template <class TRecord, class TEvent>
+    void Wire(TEvent TDUR207Client::*AEvent, TRecord &ACache,
+              void (TPageZurForm::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &))
+    {
+        Client.*AEvent = [this, &ACache, AHandler](uint8_t AID, TMBCBError AErr, const QString &AText,
+                                                   const TRecord &AData) {
+            if (ValidResponse(AID, AErr, AText))
+                ACache = AData;
+            for (TPageZurForm *page : Pages)
+                (page->*AHandler)(AID, AErr, AText, AData);
+        };
+    }
+};
