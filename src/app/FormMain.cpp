@@ -8,6 +8,7 @@
 #include "app/FormZurListView.h"
 #include "app/IniFileLS.h"
 #include "app/ShellSettings.h"
+#include "app/UpdateCheck.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
 #include "pages/FormPageDFT.h"
@@ -65,7 +66,7 @@ const char *const kTabCaptions[TMainForm::kTabCount] = {
 
 QString LinkHtml(const QString &AHref, const QString &AText)
 {
-    return QStringLiteral("<a href=\"%1\" style=\"color:#1a5fd0; text-decoration:underline;\">%2</a>")
+    return QStringLiteral("<a href=\"%1\" style=\"text-decoration:underline;\">%2</a>")
         .arg(AHref.toHtmlEscaped(), AText.toHtmlEscaped());
 }
 
@@ -163,6 +164,9 @@ TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
     FPanel1->clear();
     FTabs->setTabVisible(tabCalibr, false);
     FUpdateLink->hide();
+    // 11.
+    if (AOptions.UpdateCheck)
+        StartUpdateCheck();
 
     connect(&FZurTimer, &QTimer::timeout, this, &TMainForm::ZurTimerTick);
     FZurTimer.start(int(kTimerInterval));
@@ -184,6 +188,8 @@ TMainForm::~TMainForm()
     FList.reset();
     FActive.reset();
     FStorage.reset();
+    delete FUpdate; // uses FUpdateUi
+    FUpdate = nullptr;
 }
 
 void TMainForm::CreateLayout()
@@ -305,6 +311,8 @@ void TMainForm::CreateLayout()
             if (TPageZurForm *old = Page(TTab(FActiveTab)))
                 old->onPageExit();
         FActiveTab = AIndex;
+        if (AIndex == tabProgram)
+            QTimer::singleShot(0, this, [this] { ResizeLogo(); });
         if (TPageZurForm *page = Page(TTab(AIndex)))
             page->onPageEnter();
         RefreshPass();
@@ -584,7 +592,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     FActiveTab = FTabs->currentIndex();
     if (TPageZurForm *page = Page(TTab(FActiveTab)))
         page->onPageEnter();
-    ResizeLogo();
+    // The labels have their places only after the first layout pass.
+    QTimer::singleShot(0, this, [this] { ResizeLogo(); });
 }
 
 void TMainForm::resizeEvent(QResizeEvent *AEvent)

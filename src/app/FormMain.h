@@ -39,6 +39,8 @@ class TIniFileLocaleSafe;
 class TPageZurForm;
 class TQALList;
 class TQALObj;
+class TUpdateCheck;
+class TUpdateUi;
 class TZurListDelegate;
 class TZurListModel;
 
@@ -50,6 +52,7 @@ public:
     {
         QString SettingsFile;                  // empty: no settings are read or written
         TDialogProvider *Dialogs = nullptr;    // null: the real dialogs
+        bool UpdateCheck = false;              // ask the maker's web server for a newer version
     };
 
     // Tab order; "Program" has no page.
@@ -164,6 +167,7 @@ private:
     void ThemeChosen(bool ADark);
     void ResizeLogo();
     void LinkHovered(const QString &ALink);
+    void StartUpdateCheck(); // FormMainUpdate.cpp
 
     // Connection (FormMainConnection.cpp).
     void AttachClientHandlers();
@@ -188,6 +192,8 @@ private:
     std::unique_ptr<TQALList> FList;
     std::unique_ptr<TQALObj> FActive;
     std::unique_ptr<TDUR207Storage> FStorage;
+    std::unique_ptr<TUpdateUi> FUpdateUi;
+    TUpdateCheck *FUpdate = nullptr; // child of the window
 
     // Connection state.
     bool FZurConnected = false;

@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ProgramVersionText());
 
     TMainForm::TOptions options;
+    options.UpdateCheck = true;
     options.SettingsFile = SettingsFileNameFor(QApplication::applicationFilePath(),
                                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     TMainForm window(options);
