@@ -336,6 +336,28 @@ private slots:
         QCOMPARE(d.Remaining(), 0);
     }
 
+    void closeAsksToSaveChangedList()
+    {
+        QTemporaryDir tmp;
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        d.EditZur(true, [](TQALObj &AObj) { AObj.Caption = QStringLiteral("Nový"); });
+        Action(form, "MIAdd")->trigger();
+        // Cancel keeps the window; Yes with a cancelled save dialog too.
+        d.YesNoCancel(arCancel);
+        QVERIFY(!form.close());
+        d.YesNoCancel(arYes).SaveFile(QString());
+        QVERIFY(!form.close());
+        QVERIFY(form.ListChanged());
+        d.YesNoCancel(arYes).SaveFile(tmp.filePath(QStringLiteral("k.zur")));
+        QVERIFY(form.close());
+        QVERIFY(QFile::exists(tmp.filePath(QStringLiteral("k.zur"))));
+        QCOMPARE(d.Texts(QStringLiteral("yesnocancel")).value(0),
+                 QStringLiteral("Seznam elektroměrů byl pozměněn. Chcete tyto změny uložit?"));
+        QCOMPARE(d.Remaining(), 0);
+    }
+
     void calibrationTabReveal()
     {
         TRecordingDialogs d;
