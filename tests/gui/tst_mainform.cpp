@@ -358,6 +358,24 @@ private slots:
         QCOMPARE(d.Remaining(), 0);
     }
 
+    void tabSwitchEntersAndLeaves()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        TPageZurForm *info = form.Page(TMainForm::tabInfo);
+        TPageZurForm *kwh = form.Page(TMainForm::tabKWH);
+        QVERIFY(!info->PageIsActive()); // the first page enters when the window shows
+        form.show();
+        QVERIFY(info->PageIsActive());
+        form.Tabs()->setCurrentIndex(TMainForm::tabKWH);
+        QVERIFY(!info->PageIsActive() && kwh->PageIsActive());
+        form.Tabs()->setCurrentIndex(TMainForm::tabProgram); // no page there
+        QVERIFY(!kwh->PageIsActive());
+        form.Page(TMainForm::tabStatus)->ShowPage();
+        QCOMPARE(form.Tabs()->currentIndex(), int(TMainForm::tabStatus));
+        QVERIFY(form.Page(TMainForm::tabStatus)->PageIsActive());
+    }
+
     void calibrationTabReveal()
     {
         TRecordingDialogs d;
