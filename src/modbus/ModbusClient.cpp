@@ -9,9 +9,17 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcModbus, "rovav.modbus", QtWarningMsg)
 
@@ -44,6 +52,16 @@ struct TModbusRequest
         return OnOpenClose || OnRegisters || OnBools || OnFileRecord || OnWriteOne || OnWriteMore ||
                OnReadWrite;
     }
+    void ClearCallbacks()
+    {
+        OnOpenClose = nullptr;
+        OnRegisters = nullptr;
+        OnBools = nullptr;
+        OnFileRecord = nullptr;
+        OnWriteOne = nullptr;
+        OnWriteMore = nullptr;
+        OnReadWrite = nullptr;
+    }
 };
 
 QString ExceptionText(const std::exception &AError)
@@ -51,6 +69,90 @@ QString ExceptionText(const std::exception &AError)
     const QString text = QString::fromUtf8(AError.what());
     return text.isEmpty() ? MBErrorText(cbeException) : text;
 }
+
+// The worker's wait for the owner thread. A plain futex word: waking the
+// worker costs one system call and no mutex hand-back (a condition variable
+// re-locks its mutex contended, which costs a second wake-up call).
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+void FutexWait(std::atomic<uint32_t> &AWord, uint32_t AExpected)
+{
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&AWord), FUTEX_WAIT_PRIVATE, AExpected, nullptr, nullptr,
+              0);
+}
+
+void FutexWakeOne(std::atomic<uint32_t> &AWord)
+{
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&AWord), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Longest spin of the worker for the owner thread, a little above the
+// wake-up of an idle owner on another core plus a short callback.
+constexpr auto kHandOverSpin = microseconds(100);
+
+// Waits up to ABudget for AWord to be set. With ASharedCpu the owner can
+// only run when the worker gives way, so each round yields the processor
+// (the owner runs its hand-over and goes back to sleep, and the worker finds
+// the word set without either of them making a futex call); otherwise the
+// owner runs beside the worker and a pause keeps the spin cheap.
+bool SpinUntilSet(const std::atomic<uint32_t> &AWord, microseconds ABudget, bool ASharedCpu)
+{
+    const auto until = steady_clock::now() + ABudget;
+    for (unsigned i = 1;; ++i) {
+        if (AWord.load(std::memory_order_acquire)) return true;
+        if (ASharedCpu)
+            sched_yield();
+        else
+            CpuRelax();
+        if ((ASharedCpu || i % 32 == 0) && steady_clock::now() >= until)
+            return AWord.load(std::memory_order_acquire) != 0;
+    }
+}
+
+// How the worker waits for the owner thread before it sleeps. Sleeping and
+// being woken costs the worker two system calls and, when the owner runs
+// on another core, a wake-up from idle that takes as long as the owner's
+// own (tens of µs on a virtual machine). A short spin saves both. After a
+// spin that ran out (the owner was busy) the next hand-overs sleep at once,
+// so a busy owner does not make the worker burn a core.
+class THandOverSpin
+{
+public:
+    bool Allowed()
+    {
+        if (FBackOff > 0) {
+            --FBackOff;
+            return false;
+        }
+        if (FCheckIn-- == 0) {
+            // Affinity may change while the worker runs; looked at again
+            // every so many hand-overs.
+            FCheckIn = 64;
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            FSharedCpu = pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0 || CPU_COUNT(&set) < 2;
+        }
+        return true;
+    }
+    // True when the worker may only run on one CPU, so it can only give way.
+    bool SharedCpu() const { return FSharedCpu; }
+    void Report(bool AServed)
+    {
+        if (!AServed) FBackOff = 16;
+    }
+
+private:
+    int FCheckIn = 0;
+    int FBackOff = 0;
+    bool FSharedCpu = true;
+};
 
 } // namespace
 
@@ -89,12 +191,24 @@ struct TModBusClient::TPrivate
     TMBCBInvalidData OnInvalidData;
 
     // Blocking hand-over of one completion at a time to the owner thread.
+    // The mutex guards the work item and the end flag; StopWorker waits on
+    // the condition for either. The worker waits for PendingDone (a futex
+    // word) on its own, see WaitServed.
     std::mutex DeliverMutex;
     std::condition_variable DeliverCv;
-    std::function<void()> Pending;
+    // The work item stays on the worker's stack: the worker waits until the
+    // owner has run it, so handing it over needs no copy and no allocation.
+    struct TWork
+    {
+        void *Object = nullptr;
+        void (*Call)(void *) = nullptr;
+    };
+    TWork Pending;
     bool PendingTaken = false;
-    bool PendingDone = false;
     bool WorkerEnded = false;
+    std::atomic<uint32_t> PendingDone{0};
+    std::atomic<bool> WorkerWaiting{false};
+    THandOverSpin Spin; // worker only
 
     std::thread Worker;
 
@@ -108,7 +222,12 @@ struct TModBusClient::TPrivate
     // ---- worker thread ----
     void Execute();
     std::unique_ptr<TModbusRequest> GetRequest();
-    void Deliver(std::function<void()> AWork);
+    template <typename F> void Deliver(F &&AWork)
+    {
+        DeliverWork({&AWork, [](void *AObject) { (*static_cast<std::remove_reference_t<F> *>(AObject))(); }});
+    }
+    void DeliverWork(TWork AWork);
+    void WaitServed();
     void ProcessRequest(TModbusRequest &ARequest);
     void ProcessPortOpen(TModbusRequest &ARequest);
     void ProcessPortClose(TModbusRequest &ARequest);
@@ -165,41 +284,54 @@ std::unique_ptr<TModbusRequest> TModBusClient::TPrivate::GetRequest()
 
 // ---- hand-over -------------------------------------------------------------
 
-void TModBusClient::TPrivate::Deliver(std::function<void()> AWork)
+void TModBusClient::TPrivate::DeliverWork(TWork AWork)
 {
     {
         std::lock_guard lock(DeliverMutex);
-        Pending = std::move(AWork);
+        Pending = AWork;
         PendingTaken = false;
-        PendingDone = false;
+        PendingDone.store(0, std::memory_order_relaxed);
     }
-    DeliverCv.notify_all();
+    DeliverCv.notify_all(); // StopWorker may be waiting for work to serve
     QMetaObject::invokeMethod(
         Owner, [this] { ServePending(); }, Qt::QueuedConnection);
-    std::unique_lock lock(DeliverMutex);
-    DeliverCv.wait(lock, [this] { return PendingDone; });
+    WaitServed();
+}
+
+void TModBusClient::TPrivate::WaitServed()
+{
+    if (PendingDone.load(std::memory_order_acquire)) return;
+    if (Spin.Allowed()) {
+        const bool served = SpinUntilSet(PendingDone, kHandOverSpin, Spin.SharedCpu());
+        Spin.Report(served);
+        if (served) return;
+    }
+    // Announced before the last look at the flag, and the owner sets the
+    // flag before it looks at this one (both sequentially consistent): one
+    // of the two always sees the other, so no wake-up is lost; the kernel
+    // re-checks the word before it sleeps.
+    WorkerWaiting.store(true);
+    while (PendingDone.load() == 0)
+        FutexWait(PendingDone, 0);
+    WorkerWaiting.store(false);
 }
 
 void TModBusClient::TPrivate::ServePending()
 {
-    std::function<void()> work;
+    TWork work;
     {
         std::lock_guard lock(DeliverMutex);
-        if (!Pending || PendingTaken) return;
+        if (!Pending.Call || PendingTaken) return;
         PendingTaken = true;
-        work.swap(Pending);
+        work = std::exchange(Pending, TWork{});
     }
     try {
-        work();
+        work.Call(work.Object);
     } catch (...) {
         // Every work item guards its own calls; nothing may reach the loop.
     }
-    work = nullptr; // captured callbacks die on the owner thread
-    {
-        std::lock_guard lock(DeliverMutex);
-        PendingDone = true;
-    }
-    DeliverCv.notify_all();
+    PendingDone.store(1);
+    if (WorkerWaiting.load()) FutexWakeOne(PendingDone);
 }
 
 void TModBusClient::TPrivate::NotifyError(TMBCBError ACode, const QString &AText) const
@@ -239,7 +371,7 @@ void TModBusClient::TPrivate::Execute()
                 ProcessRequest(*request);
             } catch (const std::exception &e) {
                 const QString text = ExceptionText(e);
-                Deliver([this, text] { NotifyError(cbeException, text); });
+                Deliver([&] { NotifyError(cbeException, text); });
             }
         }
     }
@@ -248,7 +380,7 @@ void TModBusClient::TPrivate::Execute()
     PortClose(text);
     if (wasOpen) {
         const bool opened = PortOpened;
-        Deliver([this, opened, text] {
+        Deliver([&] {
             if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, text); });
         });
     }
@@ -314,10 +446,11 @@ void TModBusClient::TPrivate::AnnouncePort(const QString &AText, bool ANotifyErr
                                            TMBCBOpenClosePort ACallback)
 {
     const bool opened = PortOpened;
-    Deliver([this, opened, AText, ANotifyError, callback = std::move(ACallback)] {
+    Deliver([&] {
         if (ANotifyError) NotifyError(cbeException, AText);
         if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, AText); });
-        if (callback) Guarded([&] { callback(opened, AText); });
+        if (ACallback) Guarded([&] { ACallback(opened, AText); });
+        ACallback = nullptr; // what it captured dies on the owner thread
     });
 }
 
@@ -371,7 +504,7 @@ void TModBusClient::TPrivate::InvalidData(const uint8_t *ABuffer, size_t ASize, 
 {
     QByteArray bytes(reinterpret_cast<const char *>(ABuffer), qsizetype(ASize));
     qCDebug(lcModbus) << "invalid frame" << bytes.toHex(' ') << ACode;
-    Deliver([this, bytes, ACode] {
+    Deliver([&] {
         if (OnInvalidData)
             Guarded([&] {
                 OnInvalidData(reinterpret_cast<const uint8_t *>(bytes.constData()), int32_t(bytes.size()),
@@ -392,12 +525,9 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
         TModbusPdu answer;
         bool hasAnswer = false;
         code = ProcessTransaction(id, request, ARequest.Timeout, answer, hasAnswer);
-        if (code == cbeNoError && ARequest.ID != 0 && hasAnswer) {
-            TModbusAnswerValues decoded = EmptyAnswerValues(params);
-            if (DecodeAnswer(params, answer, decoded))
-                values = std::move(decoded);
-            else
-                code = cbeResponseMismatch;
+        if (code == cbeNoError && ARequest.ID != 0 && hasAnswer && !DecodeAnswer(params, answer, values)) {
+            code = cbeResponseMismatch;
+            values = EmptyAnswerValues(params);
         }
     } catch (const std::exception &e) {
         code = cbeException;
@@ -407,52 +537,50 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
     text = MBErrorText(code, text);
     if (code == cbeNoError && !ARequest.HasCallback()) return;
 
-    // The work item owns copies of everything it hands over.
-    auto request = std::make_shared<TModbusRequest>(std::move(ARequest));
-    auto result = std::make_shared<TModbusAnswerValues>(std::move(values));
-    Deliver([this, request, result, id, code, text] {
+    Deliver([&] {
         if (code != cbeNoError) NotifyError(code, text);
-        const TModbusRequestParams &p = request->Params;
+        const TModbusRequestParams &p = ARequest.Params;
         Guarded([&] {
             switch (p.Kind) {
             case K::ReadHoldingRegister:
             case K::ReadInputRegister:
-                if (request->OnRegisters) request->OnRegisters(id, code, text, p.Addr, 1, result->Registers);
+                if (ARequest.OnRegisters) ARequest.OnRegisters(id, code, text, p.Addr, 1, values.Registers);
                 break;
             case K::ReadHoldingRegisters:
             case K::ReadInputRegisters:
-                if (request->OnRegisters)
-                    request->OnRegisters(id, code, text, p.Addr, p.Count, result->Registers);
+                if (ARequest.OnRegisters)
+                    ARequest.OnRegisters(id, code, text, p.Addr, p.Count, values.Registers);
                 break;
             case K::ReadBoolInput:
             case K::ReadBoolOutput:
-                if (request->OnBools) request->OnBools(id, code, text, p.Addr, 1, result->Bools);
+                if (ARequest.OnBools) ARequest.OnBools(id, code, text, p.Addr, 1, values.Bools);
                 break;
             case K::ReadBoolInputs:
             case K::ReadBoolOutputs:
-                if (request->OnBools) request->OnBools(id, code, text, p.Addr, p.Count, result->Bools);
+                if (ARequest.OnBools) ARequest.OnBools(id, code, text, p.Addr, p.Count, values.Bools);
                 break;
             case K::ReadFileRecord:
-                if (request->OnFileRecord) request->OnFileRecord(id, code, text, result->FileRec);
+                if (ARequest.OnFileRecord) ARequest.OnFileRecord(id, code, text, values.FileRec);
                 break;
             case K::WriteRegister:
-                if (request->OnWriteOne) request->OnWriteOne(id, code, text, p.Addr, p.Value);
+                if (ARequest.OnWriteOne) ARequest.OnWriteOne(id, code, text, p.Addr, p.Value);
                 break;
             case K::WriteBoolOutput:
-                if (request->OnWriteOne) request->OnWriteOne(id, code, text, p.Addr, p.BoolValue ? 1 : 0);
+                if (ARequest.OnWriteOne) ARequest.OnWriteOne(id, code, text, p.Addr, p.BoolValue ? 1 : 0);
                 break;
             case K::WriteRegisters:
             case K::WriteBoolOutputs:
-                if (request->OnWriteMore) request->OnWriteMore(id, code, text, p.Addr, p.Count);
+                if (ARequest.OnWriteMore) ARequest.OnWriteMore(id, code, text, p.Addr, p.Count);
                 break;
             case K::ReadWriteRegisters:
-                if (request->OnReadWrite)
-                    request->OnReadWrite(id, code, text, p.ReadAddr, p.ReadCount, result->Registers);
+                if (ARequest.OnReadWrite)
+                    ARequest.OnReadWrite(id, code, text, p.ReadAddr, p.ReadCount, values.Registers);
                 break;
             default:
                 break;
             }
         });
+        ARequest.ClearCallbacks(); // what they captured dies on the owner thread
     });
 }
 
@@ -544,7 +672,8 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
 TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPdu &ARequest,
                                                    uint32_t ATimeout, TModbusPdu &AAnswer, bool &AHasAnswer)
 {
-    // Bytes still waiting belong to answers that came too late.
+    // Bytes still waiting belong to answers that came too late (or are line
+    // noise a gateway passed on while the link was idle).
     if (!Net.IsOpen() || !Net.DiscardPending()) return cbePortClosed;
     const uint16_t tid = ++TransactionID;
     uint8_t frame[kMbapMaxFrame];
@@ -555,7 +684,9 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
     if (AID == 0) return cbeNoError;
 
     // A stream: collect the 6 header bytes, then as many as the length field
-    // announces, never reading past the end of one answer.
+    // announces. Each read takes whatever is buffered, so a whole answer
+    // usually comes in one call; bytes behind the frame that ends the
+    // transaction are dropped, as the next request's discard would drop them.
     uint8_t buf[kMbapMaxFrame];
     size_t got = 0;
     bool droppedOther = false;
@@ -565,13 +696,14 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
         if (got >= 6 && got >= need) {
             uint8_t id = AID;
             bool otherTransaction = false;
-            const TMBCBError code = ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
+            const TMBCBError code = ParseMbapFrame(buf, need, tid, id, AAnswer, otherTransaction);
             if (otherTransaction) {
                 // A late answer to an earlier request: drop it and wait on
-                // for ours.
+                // for ours, which may already follow it in the buffer.
                 qCDebug(lcModbus) << "tcp dropped answer of another transaction";
                 droppedOther = true;
-                got = 0;
+                std::memmove(buf, buf + need, got - need);
+                got -= need;
                 continue;
             }
             if (code == cbeNoError) {
@@ -588,7 +720,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
         }
         if (Cancelled()) return cbeBreaked;
-        const int n = Net.Receive(buf + got, need - got, std::min(left + 1, 250));
+        const int n = Net.Receive(buf + got, sizeof buf - got, std::min(left + 1, TNetLink::kReceiveSliceMs));
         if (n < 0) {
             if (got == 0) return cbePortClosed;
             bool otherTransaction = false;
@@ -618,7 +750,7 @@ TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPd
         const int left = int(duration_cast<milliseconds>(deadline - TModbusClock::now()).count());
         if (left < 0) return droppedOther ? cbeResponseMismatch : cbeTimeout;
         if (Cancelled()) return cbeBreaked;
-        const int n = Net.Receive(buf, sizeof buf, std::min(left + 1, 250));
+        const int n = Net.Receive(buf, sizeof buf, std::min(left + 1, TNetLink::kReceiveSliceMs));
         if (n < 0) return cbeTimeout;
         if (n == 0) continue;
         uint8_t id = AID;
@@ -661,7 +793,7 @@ void TModBusClient::StopWorker()
     d.QueueEvent.notify_one();
     for (;;) {
         std::unique_lock lock(d.DeliverMutex);
-        d.DeliverCv.wait(lock, [&d] { return d.WorkerEnded || (d.Pending && !d.PendingTaken); });
+        d.DeliverCv.wait(lock, [&d] { return d.WorkerEnded || (d.Pending.Call && !d.PendingTaken); });
         if (d.WorkerEnded) break;
         lock.unlock();
         d.ServePending();

@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -314,6 +315,15 @@ void TNetLink::Open(TKind AKind, const QString &AHost, uint16_t APort, int AConn
         }
         FFd = fd;
         FConnected = true;
+        // A blocking socket whose receive and send give up after one slice
+        // waits for an answer in one call, where poll and a read take two;
+        // on this path the calls, not the bytes, are the cost. Without the
+        // timeouts the socket stays non-blocking and is polled.
+        const timeval slice{0, kReceiveSliceMs * 1000};
+        const int flags = ::fcntl(fd, F_GETFL);
+        FTimedReceive = flags >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) == 0 &&
+                        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice) == 0 &&
+                        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
         return;
     }
     if (timedOut)
@@ -328,6 +338,7 @@ void TNetLink::Close()
     if (FFd >= 0 && FKind == TKind::Tcp) ::shutdown(FFd, SHUT_RDWR);
     CloseFd(FFd);
     FConnected = false;
+    FTimedReceive = false;
 }
 
 bool TNetLink::DiscardPending()
@@ -355,7 +366,7 @@ bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
     size_t sent = 0;
     const auto deadline = TModbusClock::now() + milliseconds(5000);
     while (sent < ACount) {
-        const ssize_t n = ::send(FFd, ABuffer + sent, ACount - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(FFd, ABuffer + sent, ACount - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);
             continue;
@@ -375,10 +386,16 @@ bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
 int TNetLink::Receive(uint8_t *ABuffer, size_t ACount, int AWaitMs)
 {
     if (!Connected()) return -1;
-    pollfd p{FFd, POLLIN, 0};
-    const int r = ::poll(&p, 1, AWaitMs);
-    if (r <= 0) return 0;
-    const ssize_t n = ::recv(FFd, ABuffer, ACount, MSG_DONTWAIT | (FKind == TKind::Udp ? MSG_TRUNC : 0));
+    const int trunc = FKind == TKind::Udp ? MSG_TRUNC : 0;
+    ssize_t n;
+    if (FTimedReceive && AWaitMs >= kReceiveSliceMs) {
+        n = ::recv(FFd, ABuffer, ACount, trunc);
+    } else {
+        pollfd p{FFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, std::min(AWaitMs, kReceiveSliceMs));
+        if (r <= 0) return 0;
+        n = ::recv(FFd, ABuffer, ACount, MSG_DONTWAIT | trunc);
+    }
     if (n > 0) return int(std::min<size_t>(size_t(n), ACount));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
     if (FKind == TKind::Tcp) FConnected = false;

@@ -78,14 +78,17 @@ public:
     bool DiscardPending();
     // Sends all bytes (one datagram on UDP). False when the link failed.
     bool Send(const uint8_t *ABuffer, size_t ACount);
-    // Waits up to AWaitMs for data. TCP: reads what is buffered (up to
-    // ACount); UDP: one datagram, cut to ACount. Returns the byte count, 0
-    // when nothing arrived in time, -1 when the stream ended or the socket
-    // reported an error.
+    // Waits up to AWaitMs (at most kReceiveSliceMs) for data. TCP: reads
+    // what is buffered (up to ACount); UDP: one datagram, cut to ACount.
+    // Returns the byte count, 0 when nothing arrived in time, -1 when the
+    // stream ended or the socket reported an error.
     int Receive(uint8_t *ABuffer, size_t ACount, int AWaitMs);
+
+    static constexpr int kReceiveSliceMs = 250;
 
 private:
     int FFd = -1;
     TKind FKind = TKind::Tcp;
     bool FConnected = false;
+    bool FTimedReceive = false; // blocking socket with a kReceiveSliceMs receive timeout
 };

@@ -6,8 +6,16 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <QThread>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +72,122 @@ private:
     int FMaster = -1;
     QString FSlavePath;
 };
+
+// A Modbus TCP slave driven step by step from the test thread with plain
+// blocking sockets, so it answers while the owner thread is held in a
+// callback and can tell exactly when a request arrived.
+class TStepSlave
+{
+public:
+    TStepSlave()
+    {
+        FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (FListen >= 0 && ::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+            ::listen(FListen, 1) == 0 && ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            FPort = ntohs(addr.sin_port);
+    }
+    ~TStepSlave()
+    {
+        if (FConn >= 0) ::close(FConn);
+        if (FListen >= 0) ::close(FListen);
+    }
+    uint16_t Port() const { return FPort; }
+
+    bool Accept()
+    {
+        pollfd p{FListen, POLLIN, 0};
+        if (::poll(&p, 1, 5000) != 1) return false;
+        FConn = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+        return FConn >= 0;
+    }
+    // True when a request (or part of one) is waiting to be read.
+    bool RequestWaiting() const
+    {
+        uint8_t b;
+        return ::recv(FConn, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    }
+    // Reads one function-3 request; returns its transaction id and address.
+    bool ReadRequest(uint16_t &ATid, uint16_t &AAddr, uint16_t &ACount)
+    {
+        uint8_t req[12];
+        size_t got = 0;
+        while (got < sizeof req) {
+            pollfd p{FConn, POLLIN, 0};
+            if (::poll(&p, 1, 5000) != 1) return false;
+            const ssize_t n = ::recv(FConn, req + got, sizeof req - got, 0);
+            if (n <= 0) return false;
+            got += size_t(n);
+        }
+        ATid = uint16_t(req[0] << 8 | req[1]);
+        AAddr = uint16_t(req[8] << 8 | req[9]);
+        ACount = uint16_t(req[10] << 8 | req[11]);
+        return req[7] == 3;
+    }
+    // The answer to a function-3 request: register i holds AAddr + i.
+    static QByteArray Answer(uint16_t ATid, uint16_t AAddr, uint16_t ACount)
+    {
+        QByteArray a;
+        const uint16_t len = uint16_t(3 + 2 * ACount);
+        a.append(char(ATid >> 8)).append(char(ATid)).append(2, '\0').append(char(len >> 8)).append(char(len));
+        a.append(char(1)).append(char(3)).append(char(2 * ACount));
+        for (uint16_t i = 0; i < ACount; ++i)
+            a.append(char((AAddr + i) >> 8)).append(char(AAddr + i));
+        return a;
+    }
+    bool Send(const QByteArray &ABytes)
+    {
+        return ::send(FConn, ABytes.constData(), size_t(ABytes.size()), MSG_NOSIGNAL) == ABytes.size();
+    }
+    bool Serve()
+    {
+        uint16_t tid = 0, addr = 0, count = 0;
+        return ReadRequest(tid, addr, count) && Send(Answer(tid, addr, count));
+    }
+
+private:
+    int FListen = -1;
+    int FConn = -1;
+    uint16_t FPort = 0;
+};
+
+// Pins the calling thread to the CPU it runs on for the guard's lifetime,
+// so a worker started meanwhile shares that one CPU with it.
+class TPinToCurrentCpu
+{
+public:
+    explicit TPinToCurrentCpu(bool AEnabled)
+    {
+        if (!AEnabled || pthread_getaffinity_np(pthread_self(), sizeof FSaved, &FSaved) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        FPinned = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    }
+    ~TPinToCurrentCpu()
+    {
+        if (FPinned) pthread_setaffinity_np(pthread_self(), sizeof FSaved, &FSaved);
+    }
+
+private:
+    cpu_set_t FSaved{};
+    bool FPinned = false;
+};
+
+bool OpenTcp(TModBusClient &AClient, TStepSlave &ASlave)
+{
+    bool opened = false;
+    AClient.OpenPortTCP("127.0.0.1", ASlave.Port(), [&](bool AOpened, const QString &) { opened = AOpened; });
+    if (!ASlave.Accept()) return false;
+    QElapsedTimer t;
+    t.start();
+    while (!opened && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return opened;
+}
 
 } // namespace
 
@@ -146,6 +270,85 @@ private slots:
         client.ReadHoldingRegister(2, 0, Into(next));
         QTRY_VERIFY(next.Done);
         QCOMPARE(log.Lines, QStringList({"error 1 Port closed", "error 3 boom", "error 1 Port closed"}));
+    }
+
+    // The hand-over is tried with the worker free to run beside the owner
+    // thread (it spins briefly for the callback) and sharing the owner's one
+    // CPU (it gives way); in both the callback runs on the owner thread and
+    // the worker sends nothing before the callback has returned.
+    void handOverWaitsForCallback_data()
+    {
+        QTest::addColumn<bool>("sameCpu");
+        QTest::newRow("worker beside owner") << false;
+        QTest::newRow("worker on owner's CPU") << true;
+    }
+    void handOverWaitsForCallback()
+    {
+        QFETCH(bool, sameCpu);
+        TPinToCurrentCpu pin(sameCpu);
+        TStepSlave slave;
+        QVERIFY(slave.Port() != 0);
+        TModBusClient client;
+        QVERIFY(OpenTcp(client, slave));
+
+        QThread *const owner = QThread::currentThread();
+        bool firstOnOwner = false;
+        bool secondSentDuringFirst = true;
+        TCompletion first, second;
+        client.ReadHoldingRegisters(1, 10, 2,
+                                    [&](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t,
+                                        uint16_t, const std::vector<uint16_t> &AValues) {
+                                        firstOnOwner = QThread::currentThread() == owner;
+                                        // Long past the worker's spin: it must be asleep, not sending.
+                                        QThread::msleep(30);
+                                        secondSentDuringFirst = slave.RequestWaiting();
+                                        first = {true, AID, ACode, AText, AValues};
+                                    });
+        client.ReadHoldingRegisters(1, 20, 1, Into(second));
+        QVERIFY(slave.Serve());
+        QTRY_VERIFY(first.Done);
+        QVERIFY(firstOnOwner);
+        QVERIFY(!secondSentDuringFirst);
+        QCOMPARE(int(first.Code), int(cbeNoError));
+        QCOMPARE(first.Values, std::vector<uint16_t>({10, 11}));
+        QVERIFY(slave.Serve());
+        QTRY_VERIFY(second.Done);
+        QCOMPARE(int(second.Code), int(cbeNoError));
+        QCOMPARE(second.Values, std::vector<uint16_t>{20});
+
+        // Many short hand-overs in a row, each request queued by the previous
+        // callback: every one completes once, in order, on the owner thread.
+        int done = 0;
+        bool allOnOwner = true;
+        std::function<void()> next;
+        const auto onDone = [&](uint8_t, TMBCBError ACode, const QString &, uint16_t AAddr, uint16_t,
+                                const std::vector<uint16_t> &) {
+            allOnOwner = allOnOwner && QThread::currentThread() == owner && ACode == cbePortClosed &&
+                         AAddr == done;
+            if (++done < 300) next();
+        };
+        next = [&] { client.ReadHoldingRegisters(1, uint16_t(done), 1, onDone); };
+        client.ClosePort();
+        next();
+        QTRY_COMPARE(done, 300);
+        QVERIFY(allOnOwner);
+    }
+
+    // An answer that came too late for the previous request and ours arrive
+    // in one segment: the late one is dropped, ours is taken.
+    void tcpLateAnswerGluedToOurs()
+    {
+        TStepSlave slave;
+        TModBusClient client;
+        QVERIFY(OpenTcp(client, slave));
+        TCompletion done;
+        client.ReadHoldingRegisters(1, 40, 3, Into(done));
+        uint16_t tid = 0, addr = 0, count = 0;
+        QVERIFY(slave.ReadRequest(tid, addr, count));
+        QVERIFY(slave.Send(TStepSlave::Answer(uint16_t(tid - 1), 7, 3) + TStepSlave::Answer(tid, addr, count)));
+        QTRY_VERIFY(done.Done);
+        QCOMPARE(int(done.Code), int(cbeNoError));
+        QCOMPARE(done.Values, std::vector<uint16_t>({40, 41, 42}));
     }
 
     void enqueueLimitQueuesNothing()
