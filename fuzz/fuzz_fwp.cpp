@@ -6,6 +6,22 @@
 
 #include <QByteArray>
 
+namespace {
+
+QString Written(QString AText)
+{
+    return AText.replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+}
+
+QStringList Written(const QStringList &AList)
+{
+    QStringList out;
+    for (const QString &s : AList) out << Written(s);
+    return out;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
 {
     if (ASize < 1) return 0;
@@ -25,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             break;
         }
         (void)fwp.VersionNumber();
-        // A package that loaded is written and read back the same.
+        // A package that loaded is written and read back the same; line
+        // breaks inside a value are written as spaces by the INI writer.
         TFWPData again;
         again.LoadFromBytes(fwp.SaveToBytes());
-        if (again.API().List() != fwp.API().List() || again.BOOT().List() != fwp.BOOT().List() ||
-            again.API_Name() != fwp.API_Name())
+        if (Written(again.API().List()) != Written(fwp.API().List()) ||
+            Written(again.BOOT().List()) != Written(fwp.BOOT().List()) ||
+            Written(again.API_Name()) != Written(fwp.API_Name()))
             __builtin_trap();
     } catch (const ExceptionFWP &) {
     } catch (const IntelHexException &) {
