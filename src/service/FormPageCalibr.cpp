@@ -216,6 +216,7 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
     grid->addWidget(LRefValueUnit, 1, 2);
     LRefMeterConst = NewLabel("LRefMeterConst", QStringLiteral("Ref. elektroměr"), ABox);
     ERefMeterConst = NewEdit("ERefMeterConst", ABox);
+    ERefMeterConst->setText(QStringLiteral("100000"));
     LRefMeterConstUnit = NewLabel("LRefMeterConstUnit", QStringLiteral("imp./kWh"), ABox);
     LRefMeterConst->setBuddy(ERefMeterConst);
     grid->addWidget(LRefMeterConst, 2, 0);

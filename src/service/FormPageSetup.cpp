@@ -230,7 +230,9 @@ void TPageSetupForm::on_zur_read_config_user(uint8_t AID, TMBCBError AErrorCode,
                                              const TDUR207_config_user &Adata)
 {
     TPageZurForm::on_zur_read_config_user(AID, AErrorCode, AErrorText, Adata);
-    if (!ValidResponse(AID, AErrorCode, AErrorText))
+    // Other pages ask for the user configuration too; once the form holds
+    // one, their answers must not overwrite what the operator is typing.
+    if (!ValidResponse(AID, AErrorCode, AErrorText) || config_readed)
         return;
     config_readed = true;
     FillForm(Adata);
