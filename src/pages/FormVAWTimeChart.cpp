@@ -272,7 +272,7 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
 
     // Beyond two points per pixel column only the first, lowest, highest
     // and last value of each column can show.
-    const bool decimate = (ALast - AFirst) > 2 * r.width();
+    const bool decimate = (ALast - AFirst) > r.width();
     QPolygonF poly;
     int col = INT_MIN;
     double cFirst = 0, cMin = 0, cMax = 0, cLast = 0;
@@ -288,12 +288,30 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
             poly << QPointF(col, cLast);
         col = INT_MIN;
     };
+    // A wide pen sends a polyline of thousands of points through the
+    // stroker (about 30 ms per line here); the same line drawn as a few
+    // one-pixel polylines side by side costs well under a millisecond.
+    const QPen wide = AP.pen();
+    const int width = std::max(1, int(wide.widthF()));
+    QPen thin = wide;
+    thin.setWidth(1);
+    thin.setCosmetic(true);
+    std::vector<QPointF> offsets;
+    const double radius = (width - 1) / 2.0;
+    for (int dx = -width; dx <= width; ++dx)
+        for (int dy = -width; dy <= width; ++dy)
+            if (dx * dx + dy * dy <= radius * radius + 0.25)
+                offsets.emplace_back(dx, dy);
     auto flushLine = [&] {
         flushColumn();
-        if (poly.size() > 1)
-            AP.drawPolyline(poly);
-        else if (poly.size() == 1)
+        if (poly.size() > 1) {
+            AP.setPen(thin);
+            for (const QPointF &o : offsets)
+                AP.drawPolyline(poly.translated(o));
+            AP.setPen(wide);
+        } else if (poly.size() == 1) {
             AP.drawPoint(poly.front());
+        }
         poly.clear();
     };
     for (int i = AFirst; i < ALast; ++i) {
@@ -345,7 +363,9 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     const double ystep = NiceStep(g.YMax - g.YMin, 6);
     for (double y = std::ceil(g.YMin / ystep) * ystep; y <= g.YMax + ystep * 1e-6; y += ystep) {
         const double py = r.bottom() - (y - g.YMin) / (g.YMax - g.YMin) * r.height();
-        p.setPen(QPen(grid, 1, Qt::DotLine));
+        QPen gridPen(grid, 1, Qt::DotLine);
+        gridPen.setCosmetic(true);
+        p.setPen(gridPen);
         p.drawLine(QPointF(r.left(), py), QPointF(r.right(), py));
         p.setPen(FTextColor);
         const QString text = AxisNumber(std::fabs(y) < ystep * 1e-6 ? 0.0 : y, ystep);
@@ -364,7 +384,9 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     const double xstep = xstepSec / 86400.0;
     for (double x = std::ceil(g.X0 / xstep - 1e-9) * xstep; x <= g.X1 + xstep * 1e-6; x += xstep) {
         const double px = r.left() + (x - g.X0) / (g.X1 - g.X0) * r.width();
-        p.setPen(QPen(grid, 1, Qt::DotLine));
+        QPen gridPen(grid, 1, Qt::DotLine);
+        gridPen.setCosmetic(true);
+        p.setPen(gridPen);
         p.drawLine(QPointF(px, r.top()), QPointF(px, r.bottom()));
         p.setPen(FTextColor);
         p.drawText(QRectF(px - 60, r.bottom() + 3, 120, lm.height()), Qt::AlignHCenter | Qt::AlignTop,
@@ -376,7 +398,9 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     // Lines, clipped to the plot.
     p.save();
     p.setClipRect(r.adjusted(-1, -1, 1, 1));
-    p.setRenderHint(QPainter::Antialiasing, true);
+    // Thick antialiased polylines of thousands of points cost the raster
+    // engine far more than the rest of the chart together.
+    p.setRenderHint(QPainter::Antialiasing, FPenWidth <= 1);
     const auto [pageFirst, pageLast] = FData.PageRange(FPage);
     for (int s = tsLine1; s <= tsTotal; ++s) {
         if (!FSeries[s].Active)
@@ -384,7 +408,7 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
         const TChartSeriesData &line = FData.Lines[s];
         const int first = std::max(std::max(0, line.LowerBound(g.X0) - 1), FZoom ? 0 : pageFirst);
         const int last = std::min(line.Count(), FZoom ? line.LowerBound(g.X1) + 1 : pageLast);
-        p.setPen(QPen(FSeries[s].Color, FPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(FSeries[s].Color, FPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
         DrawLine(p, g, line, first, last);
     }
     auto limitLine = [&](int ASeries, double AValue) {
