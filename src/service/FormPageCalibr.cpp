@@ -275,11 +275,12 @@ void TPageCalibrForm::BuildLiveGroup(QGroupBox *ABox)
             l->setMinimumWidth(80);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        grid->addWidget(LU[k], k, 0);
-        grid->addWidget(LI[k], k, 1);
-        grid->addWidget(LPF[k], k, 2);
+        grid->addWidget(new QLabel(QStringLiteral("L%1").arg(k + 1), ABox), k, 0);
+        grid->addWidget(LU[k], k, 1);
+        grid->addWidget(LI[k], k, 2);
+        grid->addWidget(LPF[k], k, 3);
     }
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
 }
 
 // ---- Page framework ----
