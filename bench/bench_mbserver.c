@@ -1,7 +1,8 @@
 /* A plain libmodbus TCP server: the common peer of the transaction-rate
  * benchmark, so our master and libmodbus's client meet the same server.
  *
- *   bench_mbserver [PORT]     default 0 (a free port)
+ *   bench_mbserver [PORT]                  TCP on 127.0.0.1, default 0 (a free port)
+ *   bench_mbserver --rtu DEVICE [BAUD]     RTU, unit 1, 8N1, default 115200 Bd
  *
  * Prints "bench_mbserver: TCP 127.0.0.1:NNNNN" once it listens, then serves
  * every connection until it is killed. 2048 holding and input
@@ -14,22 +15,45 @@
 #include <netinet/tcp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+static int ServeRtu(const char *ADevice, int ABaud, modbus_mapping_t *AMap)
+{
+    modbus_t *ctx = modbus_new_rtu(ADevice, ABaud, 'N', 8, 1);
+    if (ctx == NULL || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
+        fprintf(stderr, "bench_mbserver: cannot open %s\n", ADevice);
+        return 1;
+    }
+    printf("bench_mbserver: RTU %s %d Bd\n", ADevice, ABaud);
+    fflush(stdout);
+    uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+    for (;;) {
+        const int rc = modbus_receive(ctx, query);
+        if (rc > 0) modbus_reply(ctx, query, rc, AMap);
+    }
+}
+
 int main(int argc, char **argv)
 {
-    const int port = argc > 1 ? atoi(argv[1]) : 0;
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
     modbus_mapping_t *map = modbus_mapping_new(0, 0, 2048, 2048);
-    if (ctx == NULL || map == NULL) {
-        fprintf(stderr, "bench_mbserver: cannot allocate the context\n");
+    if (map == NULL) {
+        fprintf(stderr, "bench_mbserver: cannot allocate the registers\n");
         return 1;
     }
     for (int i = 0; i < 2048; ++i) {
         map->tab_registers[i] = (uint16_t)(i * 7);
         map->tab_input_registers[i] = (uint16_t)(i * 11);
+    }
+    if (argc > 2 && strcmp(argv[1], "--rtu") == 0) return ServeRtu(argv[2], argc > 3 ? atoi(argv[3]) : 115200, map);
+
+    const int port = argc > 1 ? atoi(argv[1]) : 0;
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    if (ctx == NULL) {
+        fprintf(stderr, "bench_mbserver: cannot allocate the context\n");
+        return 1;
     }
     const int listener = modbus_tcp_listen(ctx, 1);
     if (listener < 0) {

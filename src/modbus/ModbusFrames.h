@@ -12,7 +12,9 @@
 #include <vector>
 
 constexpr size_t kModbusMaxPduData = 252; // data bytes after the function code
-constexpr size_t kRtuMaxFrame = 253;
+// Unit id, the largest PDU (function code and 252 data bytes) and the CRC:
+// a read of 125 registers answers 255 bytes.
+constexpr size_t kRtuMaxFrame = 256;
 constexpr size_t kMbapMaxFrame = 259;
 constexpr size_t kMbapHeaderSize = 7; // transaction id, protocol id, length, unit id
 

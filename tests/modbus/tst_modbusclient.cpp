@@ -1,6 +1,7 @@
 // Queue, break, open/close announcements and destruction of TModBusClient,
 // with no peer or with an in-process listener on 127.0.0.1.
 
+#include "modbus/ModbusCRC.h"
 #include "modbus/ModbusClient.h"
 
 #include <QTcpServer>
@@ -349,6 +350,44 @@ private slots:
         QTRY_VERIFY(done.Done);
         QCOMPARE(int(done.Code), int(cbeNoError));
         QCOMPARE(done.Values, std::vector<uint16_t>({40, 41, 42}));
+    }
+
+    // The largest register read, 125 registers, is 255 bytes on the line.
+    void rtuLargestRegisterRead()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString slavePath = QString::fromLocal8Bit(ptsname(master));
+        TModBusClient client;
+        bool opened = false;
+        client.OpenPortSerial(slavePath, br115200, ptNONE, [&](bool AOpened, const QString &) { opened = AOpened; });
+        QTRY_VERIFY(opened);
+        TCompletion done;
+        client.ReadHoldingRegisters(1, 0, 125, Into(done), 1000);
+        uint8_t req[8];
+        size_t got = 0;
+        while (got < sizeof req) {
+            pollfd p{master, POLLIN, 0};
+            QVERIFY(::poll(&p, 1, 2000) == 1);
+            const ssize_t n = ::read(master, req + got, sizeof req - got);
+            QVERIFY(n > 0);
+            got += size_t(n);
+        }
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(req), 6).toHex(), QByteArray("0103000000" "7d"));
+        QByteArray answer = QByteArray::fromHex("0103FA");
+        std::vector<uint16_t> expected;
+        for (uint16_t i = 0; i < 125; ++i) {
+            expected.push_back(uint16_t(0x100 + i));
+            answer.append(char(0x01)).append(char(i));
+        }
+        const uint16_t crc = ModbusCRC16(reinterpret_cast<const uint8_t *>(answer.constData()), size_t(answer.size()));
+        answer.append(char(crc & 0xFF)).append(char(crc >> 8));
+        QCOMPARE(answer.size(), 255);
+        QCOMPARE(::write(master, answer.constData(), size_t(answer.size())), ssize_t(255));
+        QTRY_VERIFY(done.Done);
+        ::close(master);
+        QCOMPARE(int(done.Code), int(cbeNoError));
+        QCOMPARE(done.Values, expected);
     }
 
     void enqueueLimitQueuesNothing()

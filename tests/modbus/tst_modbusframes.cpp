@@ -169,6 +169,10 @@ private slots:
             << QByteArray::fromHex("0103040001") << int(cbeIncomplete) << QByteArray();
         QTest::newRow("unknown length, bad crc")
             << QByteArray::fromHex("0108000000") << int(cbeCRC) << QByteArray();
+        QByteArray regs = QByteArray::fromHex("03FA");
+        for (int i = 0; i < 250; ++i)
+            regs.append(char(i));
+        QTest::newRow("125 registers, 255 bytes") << WithCrc(QByteArray(1, '\x01') + regs) << int(cbeNoError) << regs;
     }
     void rtuParse()
     {
