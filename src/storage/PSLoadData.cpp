@@ -5,6 +5,7 @@
 #include "storage/DUR207Storage.h"
 
 #include <QLoggingCategory>
+#include <QMetaMethod>
 
 #include <cmath>
 #include <exception>
@@ -290,10 +291,12 @@ void TPSLoadData::OnRecord(uint8_t AID, TMBCBError AErrorCode, const QString &AE
         AList.push_back(AData);
         NoteProgress(t);
         emit RecordLoaded(int(AList.size()) - 1);
-        emit LoadText(QStringLiteral("Downloaded: index=%1 (%2) in %3 ms")
-                          .arg(FRecNo)
-                          .arg(FormatPackedDateTime(AData.header.datetime))
-                          .arg(FTransactionTime));
+        // The log line costs more than the rest of the bookkeeping; built only for a listener.
+        if (isSignalConnected(QMetaMethod::fromSignal(&TPSLoadData::LoadText)))
+            emit LoadText(QStringLiteral("Downloaded: index=%1 (%2) in %3 ms")
+                              .arg(FRecNo)
+                              .arg(FormatPackedDateTime(AData.header.datetime))
+                              .arg(FTransactionTime));
         if (FRecNo == DataIndexLast()) {
             FinishLoad(); // the newest record has been read
             return;
