@@ -4,6 +4,7 @@
 // of the card's profile data files.
 
 #include "CliJson.h"
+#include "CliProfileLoad.h"
 #include "CliVerbs.h"
 
 #include "meter/DUR207DateTime.h"
@@ -112,6 +113,8 @@ int RunCard(const QStringList &AArgs)
     if (AArgs.size() == 2 && AArgs[1] == QLatin1String("info")) return CardInfo(AArgs[0]);
     if (AArgs.size() == 4 && AArgs[1] == QLatin1String("search"))
         return CardSearch(AArgs[0], AArgs[2], AArgs[3]);
+    if (AArgs.size() >= 2 && AArgs[1] == QLatin1String("load")) return RunCardLoad(AArgs[0], AArgs.mid(2));
+    if (AArgs.size() >= 2 && AArgs[1] == QLatin1String("table")) return RunCardTable(AArgs[0], AArgs.mid(2));
     return UsageError(QStringLiteral("card expects DIR info, or DIR search FID \"YYYY-MM-DD HH:MM:SS\""));
 }
 
