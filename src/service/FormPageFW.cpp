@@ -157,6 +157,8 @@ TPageFWForm::TPageFWForm(TPageHost *AHost, QWidget *AParent)
         LPhase[i] = new QLabel(TFWUpdateProcess::PhaseText(i + 1), this);
         LPhase[i]->setObjectName(QStringLiteral("LPhase%1").arg(i + 1));
         FPhaseGrid->addWidget(LPhase[i], i + 1, 1);
+        // Every row as tall as the arrow, so the list stays put as it moves.
+        FPhaseGrid->setRowMinimumHeight(i + 1, kArrowHeight);
     }
     ImageArrow = new QLabel(this);
     ImageArrow->setObjectName(QStringLiteral("ImageArrow"));
