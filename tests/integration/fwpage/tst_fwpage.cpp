@@ -214,7 +214,7 @@ private slots:
     void refusalsBeforeStart_data()
     {
         QTest::addColumn<int>("setup");     // 0 not connected, 1 info never read, 2 on the page
-        QTest::addColumn<QString>("file");   // package to load first: "", "other", "same", "older"
+        QTest::addColumn<QString>("file");   // package to load first: "", "other", "zero", "same", "older"
         QTest::addColumn<QString>("kind");   // dialog shown on the start
         QTest::addColumn<QString>("text");
         QTest::newRow("not connected") << 0 << QString() << "error"
@@ -223,6 +223,8 @@ private slots:
             << 1 << QString() << "error" << QStringLiteral("Nelze aktualizovat - v elektroměru chybí bootloader!");
         QTest::newRow("package of another device")
             << 2 << "other" << "error" << QStringLiteral("Nelze aktualizovat - chybí platný soubor pro aktualizaci!");
+        QTest::newRow("firmware number 0: no version to compare")
+            << 2 << "zero" << "error" << QStringLiteral("'' is not a valid integer value");
         QTest::newRow("same version, cancelled")
             << 2 << "same" << "okcancel"
             << QStringLiteral("Soubor obsahuje FW stejné verze jakou má elektroměr! Přesto pokračovat?");
@@ -243,10 +245,12 @@ private slots:
             QVERIFY(rig.ConnectOnPage());
         if (!file.isEmpty()) {
             const bool other = file == QStringLiteral("other");
-            rig.D.OpenFile(rig.Package("p.fwp", other ? QStringLiteral("DUR208") : QStringLiteral("DUR207"), 1,
+            const bool zero = file == QStringLiteral("zero");
+            rig.D.OpenFile(rig.Package("p.fwp", other ? QStringLiteral("DUR208") : QStringLiteral("DUR207"),
+                                       zero ? 0 : 1,
                                        file == QStringLiteral("older") ? DayCount(2023, 3, 15)
                                                                        : DayCount(2024, 3, 15)));
-            if (other)
+            if (other || zero)
                 rig.D.Error();
             QTest::mouseClick(rig.Page->findChild<QWidget *>(QStringLiteral("BtnOpen")), Qt::LeftButton);
         }
