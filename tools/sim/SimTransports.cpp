@@ -287,6 +287,7 @@ TSimRtuTransport::TSimRtuTransport(TSimRequestSink &ASink, QObject *AParent) : Q
     FReopen.setSingleShot(true);
     FReopen.setInterval(200);
     connect(&FReopen, &QTimer::timeout, this, [this] {
+        FEmptyWakeups = 0;
         if (FNotifier)
             FNotifier->setEnabled(true);
     });
@@ -359,21 +360,30 @@ void TSimRtuTransport::ChangeBaud(int ABaud)
 void TSimRtuTransport::OnReadable()
 {
     char buf[512];
+    bool gotBytes = false;
     for (;;) {
         const ssize_t n = ::read(FFd, buf, sizeof buf);
         if (n > 0) {
             FBuffer.append(buf, n);
+            gotBytes = true;
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        // End of file or EIO: the other side of a pseudo-terminal is closed.
+        // With VMIN = VTIME = 0 a tty reads 0 when nothing has arrived yet:
+        // on a paced line a frame comes in pieces. Only a line that keeps
+        // waking us up with nothing to read is taken as hung up.
+        if (n == 0 && (gotBytes || ++FEmptyWakeups < 64))
+            break;
+        // EIO, or a line that hung up: the other side of a pseudo-terminal is closed.
         FNotifier->setEnabled(false);
         FReopen.start();
         break;
     }
+    if (gotBytes)
+        FEmptyWakeups = 0;
     // A frame whose length is known and whose CRC is right need not wait
     // for the line to fall silent.
     for (;;) {

@@ -146,6 +146,7 @@ private:
     QTimer FSilence;
     QTimer FReopen; // a pty whose other side went away reads EIO; look again later
     QByteArray FBuffer;
+    int FEmptyWakeups = 0; // wake-ups in a row that found nothing to read
     TSimSession FSession; // one line, one session
     TSimOutQueue FOut;
 };
