@@ -1,7 +1,8 @@
 // Cost of the live values page with a full history: one 250 ms chart tick
 // that adds one new sample (chart update and a synchronous repaint of the
 // three charts, offscreen at 1600 x 900), and StoreValues + WriteLogRow per
-// sample; plus the memory the history and the chart points take.
+// sample; a full switch of the measured group (series rebuilt); plus the
+// memory the history and the chart points take.
 //
 //   QT_QPA_PLATFORM=offscreen bench_vaw_chart
 
@@ -103,6 +104,22 @@ int main(int argc, char *argv[])
             paint.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("  repaint of %s: median %.2f ms\n", name, bench::Summarize(paint).Median);
+    }
+    {
+        // A full group switch: the series are rebuilt from the whole history
+        // and the charts painted once, as the menu item does it.
+        std::vector<double> sw;
+        for (int round = 0; round < 2; ++round)
+            for (int g = mgVoltage; g < kMeasureGroupCount; ++g) {
+                t.restart();
+                page.SetMeasureGroup(g);
+                for (const char *name : {"ChartLine", "ChartBar", "ChartPolar"})
+                    page.findChild<QWidget *>(QString::fromLatin1(name))->repaint();
+                sw.push_back(t.nsecsElapsed() / 1e6);
+            }
+        const bench::TStats g = bench::Summarize(sw);
+        std::printf("group switch (series rebuilt from %d entries and painted): min %.1f / median %.1f / max %.1f ms\n",
+                    kFull, g.Min, g.Median, g.Max);
     }
     {
         auto *chart = page.findChild<TVAWTimeChart *>("ChartLine");
