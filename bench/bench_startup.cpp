@@ -3,8 +3,8 @@
 // Start-up: each run is a fresh process (this program re-executed); the
 // clock starts just before the process is spawned and stops when the main
 // window's first frame has been painted (also printed: the first expose of
-// its window, and the part spent before main() — loading and relocating the
-// libraries). Runs alternate between TMainForm and a reference: a bare
+// its window, the moment the window has been built, the QApplication, and
+// the part spent before main(): loading and relocating the libraries). Runs alternate between TMainForm and a reference: a bare
 // QMainWindow with a QTabWidget of 12 empty tabs in the same binary, so the
 // ratio shows what our window costs on top of Qt's own.
 //
@@ -162,17 +162,20 @@ void QuietHandler(QtMsgType AType, const QMessageLogContext &, const QString &AT
 int ChildStartup(bool AMain, int64_t AMainNs, int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    const int64_t appNs = NowNs();
     std::unique_ptr<QMainWindow> w;
     if (AMain)
         w = std::make_unique<TMainForm>(TMainForm::TOptions{});
     else
         w = MakeReference();
     w->resize(kWidth, kHeight);
+    const int64_t builtNs = NowNs();
     TFirstFrame probe(w.get());
     app.installEventFilter(&probe);
     w->show();
     if (!PumpUntil([&] { return probe.Frame != 0; }, 20000)) return 2;
-    std::printf("%" PRId64 " %" PRId64 " %" PRId64 "\n", AMainNs, probe.Expose, probe.Frame);
+    std::printf("%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", AMainNs, appNs, builtNs,
+                probe.Expose, probe.Frame);
     std::fflush(stdout);
     return 0;
 }
@@ -301,13 +304,15 @@ TRun Spawn(const std::vector<std::string> &AArgs)
 
 struct TSeries
 {
-    std::vector<double> Load, Expose, Frame;
+    std::vector<double> Load, App, Built, Expose, Frame;
 };
 
 void PrintSeries(const char *AName, const TSeries &AS)
 {
-    std::printf("%-10s load (spawn→main) %s | to expose %s | to first frame %s ms\n", AName,
-                qPrintable(bench::Triple(bench::Summarize(AS.Load))),
+    std::printf("%-10s spawn→main %s | →QApplication %s | →window built %s | →expose %s | →first frame %s ms\n",
+                AName, qPrintable(bench::Triple(bench::Summarize(AS.Load))),
+                qPrintable(bench::Triple(bench::Summarize(AS.App))),
+                qPrintable(bench::Triple(bench::Summarize(AS.Built))),
                 qPrintable(bench::Triple(bench::Summarize(AS.Expose))),
                 qPrintable(bench::Triple(bench::Summarize(AS.Frame))));
 }
@@ -341,13 +346,15 @@ int main(int argc, char *argv[])
         for (int k = 0; k < 2; ++k) {
             const bool isMain = k == 0;
             const TRun r = Spawn({argv[0], "--child", isMain ? "main" : "ref"});
-            long long m = 0, e = 0, f = 0;
-            if (!r.Ok || std::sscanf(r.Out.c_str(), "%lld %lld %lld", &m, &e, &f) != 3) {
+            long long m = 0, a = 0, b = 0, e = 0, f = 0;
+            if (!r.Ok || std::sscanf(r.Out.c_str(), "%lld %lld %lld %lld %lld", &m, &a, &b, &e, &f) != 5) {
                 std::fprintf(stderr, "run %d (%s) failed\n", i, isMain ? "main" : "ref");
                 continue;
             }
             TSeries &s = isMain ? ours : ref;
             s.Load.push_back((m - r.Spawn) / 1e6);
+            s.App.push_back((a - r.Spawn) / 1e6);
+            s.Built.push_back((b - r.Spawn) / 1e6);
             s.Expose.push_back((e - r.Spawn) / 1e6);
             s.Frame.push_back((f - r.Spawn) / 1e6);
         }
