@@ -35,7 +35,7 @@ fi
 # The tests whose code runs on more than one thread: the Modbus worker and
 # everything that waits on it (meter client, profile loader, simulator peers).
 TSAN_TESTS=(tst_modbusclient tst_modbus_peer tst_dur207client tst_psloaddata tst_profileload
-            tst_sim_client tst_sim_meterclient tst_fwupdate_sim)
+            tst_sim_client tst_sim_meterclient tst_fwupdate_sim tst_faults)
 if has_stage tsan; then
     stamp "TSan build"
     cmake -S . -B build-tsan -G Ninja -Wno-dev -DROVAV_SANITIZE=thread >/dev/null
@@ -46,7 +46,7 @@ if has_stage tsan; then
     cmake --build build-tsan --target "${targets[@]}"
     stamp "TSan tests"
     regex="^($(IFS='|'; echo "${targets[*]}"))\$"
-    TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+    TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0" \
         ctest --test-dir build-tsan --output-on-failure -j2 -R "$regex"
 fi
 
