@@ -57,8 +57,9 @@ QStringList DFTSelectionCaptions(); // "Liché", "Sudé", "Liché+Sudé"
 // Max is a whole number of round steps (1, 2, 2.5 or 5 times a power of ten).
 struct TDFTAxis
 {
+    // Empty chart: steps of 0,2 that one decimal shows exactly.
     double Max = 1.0;
-    int TickCount = 5;  // including 0 and Max
+    int TickCount = 6;  // including 0 and Max
     int Decimals = 1;   // for the axis labels
 };
 TDFTAxis DFTValueAxis(double AHighestBar);

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -284,6 +285,19 @@ void TPageDFTForm::ScaleFonts()
     const QSizeF size = FChartObj->size();
     const int s = int(std::lround(std::sqrt(std::max(0.0, size.width() * size.height()))));
     const int subtitlePx = std::max(8, int(std::lround(s * 0.03)));
+    // The chart elides a title wider than itself and drops the subtitle line
+    // with it; a long meter description shrinks the title to fit instead.
+    QFont titleFont = FChartObj->titleFont();
+    titleFont.setBold(true);
+    const double room = size.width() * 0.94;
+    for (int guard = 0; guard < 64 && titleFont.pixelSize() > 8; ++guard) {
+        const QFontMetricsF fm(titleFont);
+        if (fm.horizontalAdvance(FChart.Title) <= room)
+            break;
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    }
+    titleFont.setBold(FChartObj->titleFont().bold());
+    FChartObj->setTitleFont(titleFont);
     FChartObj->setTitle(QStringLiteral("<b>%1</b><br><span style=\"font-size:%2px; font-weight:normal\">%3</span>")
                             .arg(FChart.Title.toHtmlEscaped())
                             .arg(subtitlePx)

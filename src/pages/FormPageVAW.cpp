@@ -243,7 +243,10 @@ void TPageVAWForm::ClearValues()
     FUserPreviewClicked = false;
     config_loaded = false;
     ChartLine->SetPage(1);
-    ChartLine->DataChanged(); // one page: "<<" and ">>" hidden
+    // Titles, units and limit lines follow the cleared configuration at
+    // once, not the meter that has gone.
+    chart_initialized = false;
+    UpdateChart(); // one page: "<<" and ">>" hidden
 }
 
 void TPageVAWForm::onPageEnter()

@@ -137,6 +137,8 @@ public:
     void Clear();
 
     const std::array<double, 3> &Values() const { return FValues; }
+    double LimitMinimal() const { return FLimitMinimal; }
+    double LimitMaximal() const { return FLimitMaximal; }
 
 signals:
     void PartColorRequested(int APart);

@@ -382,15 +382,19 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
             break;
     }
     const double xstep = xstepSec / 86400.0;
+    // An empty chart has no time to label.
+    const bool timeless = !FZoom && FData.Lines[0].Count() == 0;
     for (double x = std::ceil(g.X0 / xstep - 1e-9) * xstep; x <= g.X1 + xstep * 1e-6; x += xstep) {
         const double px = r.left() + (x - g.X0) / (g.X1 - g.X0) * r.width();
         QPen gridPen(grid, 1, Qt::DotLine);
         gridPen.setCosmetic(true);
         p.setPen(gridPen);
         p.drawLine(QPointF(px, r.top()), QPointF(px, r.bottom()));
-        p.setPen(FTextColor);
-        p.drawText(QRectF(px - 60, r.bottom() + 3, 120, lm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   TimeLabel(x));
+        if (!timeless) {
+            p.setPen(FTextColor);
+            p.drawText(QRectF(px - 60, r.bottom() + 3, 120, lm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       TimeLabel(x));
+        }
     }
     p.setPen(QPen(FTextColor, 1));
     p.drawRect(r);

@@ -170,7 +170,7 @@ void TestDFTData::valueAxis_data()
     QTest::addColumn<double>("max");
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("decimals");
-    QTest::newRow("no bars") << 0.0 << 1.0 << 5 << 1;
+    QTest::newRow("no bars") << 0.0 << 1.0 << 6 << 1;     // step 0,2
     QTest::newRow("100 %") << 100.0 << 120.0 << 7 << 0;   // step 20
     QTest::newRow("1,75 A") << 1.75 << 2.5 << 6 << 1;     // step 0,5
     QTest::newRow("1,5 %") << 1.5 << 2.0 << 5 << 1;       // step 0,5
@@ -189,6 +189,12 @@ void TestDFTData::valueAxis()
     QTEST(axis.TickCount, "ticks");
     QTEST(axis.Decimals, "decimals");
     QVERIFY(axis.Max >= top * 1.15 || top == 0);
+    // Every tick label printed with the axis decimals reads its true value.
+    const double step = axis.Max / (axis.TickCount - 1);
+    for (int i = 0; i < axis.TickCount; ++i) {
+        const double tick = step * i;
+        QCOMPARE(QString::number(tick, 'f', axis.Decimals).toDouble(), tick);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDFTData)

@@ -75,6 +75,7 @@ private slots:
     void fillsTableAndCharts();
     void groupSelectionAndThreeWire();
     void recordingFollowsHistory();
+    void lostMeterLeavesNoLimits();
     void settingsRoundTrip();
     void screenshots();
 };
@@ -173,6 +174,27 @@ void TestPageVAW::recordingFollowsHistory()
     QVERIFY(f.Page->findChild<QAction *>("MenuLogStop")->isEnabled());
     f.Page->findChild<QAction *>("MenuLogStop")->trigger();
     QVERIFY(!f.Page->findChild<QAction *>("MenuLogStop")->isEnabled());
+}
+
+void TestPageVAW::lostMeterLeavesNoLimits()
+{
+    TVAWFixture f;
+    QVERIFY(f.Connect());
+    QVERIFY(f.Poll(3));
+    f.Page->UpdateChart();
+    auto *bar = f.Page->findChild<TVAWBarChart *>("ChartBar");
+    QVERIFY(bar->LimitMaximal() > 0);
+    QVERIFY(bar->LimitMinimal() > 0);
+    // The main window drops its cached records, then clears every page:
+    // the limits of the meter that has gone must not stay drawn.
+    f.Host.ConfigUser = {};
+    f.Host.ConfigFactory = {};
+    f.Page->ClearValues();
+    QCOMPARE(bar->LimitMaximal(), 0.0);
+    QCOMPARE(bar->LimitMinimal(), 0.0);
+    QCOMPARE(f.Page->ChartData().LimitMaximal, 0.0);
+    QCOMPARE(bar->Values(), (std::array<double, 3>{0, 0, 0}));
+    QCOMPARE(f.Page->ChartData().Lines[0].Count(), 0);
 }
 
 void TestPageVAW::settingsRoundTrip()
