@@ -177,8 +177,8 @@ private slots:
         QCOMPARE(rec.header.status, uint16_t(3));
         QCOMPARE(rec.header.datetime, 0x11096C2Du);
         QCOMPARE(rec.energy.AP_energy_kWh, 0x0102u);
-        QCOMPARE(rec.avg.Urms, 230.5f);
-        QCOMPARE(rec.min.Irms, 1.0f);
+        QCOMPARE(float(rec.avg.Urms), 230.5f); // packed fields bind to no reference
+        QCOMPARE(float(rec.min.Irms), 1.0f);
         QCOMPARE(rec.cnt.THDI, uint16_t(9));
     }
 
