@@ -3,6 +3,7 @@
 #include "app/FormDialogs.h"
 #include "meter/DUR207Client.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +39,36 @@ QLabel *NewLabel(const char *AName, QWidget *AParent)
     l->setMinimumWidth(110);
     return l;
 }
+
+// Dark palettes fill an empty check box with the list's own background, so
+// unchecked entries showed no box at all; a frame in the text colour keeps
+// every box visible in any theme.
+class TFramedCheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    {
+        QStyledItemDelegate::paint(APainter, AOption, AIndex);
+        if (!(AIndex.flags() & Qt::ItemIsUserCheckable))
+            return;
+        QStyleOptionViewItem opt = AOption;
+        initStyleOption(&opt, AIndex);
+        const QWidget *view = opt.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+        if (!box.isValid())
+            return;
+        QColor frame = opt.palette.color(QPalette::Text);
+        frame.setAlphaF(0.55f);
+        APainter->save();
+        APainter->setRenderHint(QPainter::Antialiasing, false);
+        APainter->setPen(QPen(frame, 1));
+        APainter->setBrush(Qt::NoBrush);
+        APainter->drawRect(box.adjusted(0, 0, -1, -1));
+        APainter->restore();
+    }
+};
 
 } // namespace
 
@@ -119,6 +152,7 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    CHLBmstream->setItemDelegate(new TFramedCheckDelegate(CHLBmstream));
     CHLBmstream->setMinimumWidth(230);
     streamLayout->addWidget(CHLBmstream, 1);
     auto *allNone = new QHBoxLayout;

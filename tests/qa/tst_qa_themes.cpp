@@ -1,0 +1,71 @@
+// Pages read in every theme: what a user must see stays visible when a
+// dark palette is chosen.
+
+#include "app/FormTheme.h"
+#include "pages/HPageHost.h"
+#include "service/FormPageSetup.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestQaThemes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void uncheckedBoxesShow_data();
+    void uncheckedBoxesShow();
+};
+
+void TestQaThemes::uncheckedBoxesShow_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("Windows");
+    QTest::newRow("dark") << QStringLiteral("Carbon");
+    QTest::newRow("darkest") << QStringLiteral("Obsidian");
+}
+
+// The profile quantities of the Nastavení page: an unchecked entry must
+// still show its box, not a blank in the list's background.
+void TestQaThemes::uncheckedBoxesShow()
+{
+    QFETCH(QString, theme);
+    QVERIFY(ApplyTheme(theme));
+    THPageHost host;
+    QTabWidget tabs;
+    tabs.resize(1200, 760);
+    auto *sheet = new QWidget;
+    tabs.addTab(sheet, QStringLiteral("Nastavení"));
+    TPageSetupForm *page = TPageForm::CreatePageDockForm<TPageSetupForm>(sheet, &host);
+    host.Pages.push_back(page);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    auto *list = page->findChild<QListWidget *>(QStringLiteral("CHLBmstream"));
+    QVERIFY(list);
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->item(1));
+    const QColor base = list->palette().color(QPalette::Base);
+    const QColor text = list->palette().color(QPalette::Text);
+    // The box sits left of the text, within the row's height from its left
+    // edge; count pixels there that stand out from the background.
+    const int boxArea = row.height() + 2;
+    int marked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + boxArea; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const int d = std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
+                          std::abs(c.blue() - base.blue());
+            if (d > 60)
+                ++marked;
+        }
+    QVERIFY2(marked >= 12, qPrintable(QStringLiteral("%1 marked pixels; text %2 on base %3")
+                                          .arg(marked)
+                                          .arg(text.name(), base.name())));
+    host.Pages.clear();
+}
+
+QTEST_MAIN(TestQaThemes)
+#include "tst_qa_themes.moc"
