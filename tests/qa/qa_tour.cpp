@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -118,15 +121,57 @@ int main(int argc, char **argv)
     ApplyTheme(QStringLiteral("Carbon"));
     Tour(form, dir, QStringLiteral("dark"), waitMs);
 
-    // The meter goes away: the pages must drop their values.
+    // A user's typing: letters and out-of-range numbers in the setup form.
     ApplyTheme(QStringLiteral("Windows"));
+    QTabWidget *tabs = form.Tabs();
+    tabs->setCurrentIndex(TMainForm::tabSetup);
+    Wait(2500);
+    const std::pair<const char *, const char *> typed[] = {
+        {"ECTR", "abc"}, {"EVTR", "-5"}, {"EMC", "12345"}, {"Eoverload_duration", "1.5.2"}, {"EMaxkW", "70000"},
+        {"Emodbus_address", " "}, {"Ecurrent_over_Th", "1e3"}};
+    for (const auto &[name, text] : typed) {
+        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name));
+        if (!edit)
+            continue;
+        const QString was = edit->text();
+        edit->setText(QString::fromUtf8(text));
+        std::printf("typed %s=%s\n", name, text);
+        std::fflush(stdout);
+        form.findChild<QPushButton *>(QStringLiteral("BtnSetup"))->click();
+        Wait(200);
+        form.grab().save(QStringLiteral("%1/typed_%2.png").arg(dir, QString::fromLatin1(name)));
+        edit->setText(was);
+    }
+    // The echo test runs when the meter goes away.
+    tabs->setCurrentIndex(TMainForm::tabStatus);
+    Wait(500);
+    auto *btnTest = form.findChild<QPushButton *>(QStringLiteral("BtnTest"));
+    btnTest->click();
+    Wait(1500);
+    std::printf("echo: %s %s\n", qPrintable(btnTest->text()),
+                qPrintable(form.findChild<QLabel *>(QStringLiteral("LTransCount"))->text()));
+
+    // The meter goes away: the pages must drop their values.
     form.SetZurConnectTimeout(1500);
     sim.reset();
     t.restart();
     while (form.ZurConnected() && t.elapsed() < 15000)
         QTest::qWait(50);
-    std::printf("connected after stop: %d\n", int(form.ZurConnected()));
+    std::printf("connected after stop: %d; echo button %s\n", int(form.ZurConnected()), qPrintable(btnTest->text()));
     Tour(form, dir, QStringLiteral("lost"), 300);
+
+    // A new meter on another port: every page fills again.
+    form.Disconnect(true);
+    sim = std::make_unique<TDUR207Simulator>(o);
+    sim->Start();
+    entry.Port = uint16_t(sim->TcpPort());
+    form.SetZurConnectTimeout(TMainForm::kDefaultConnectTimeout);
+    form.Connect(&entry);
+    t.restart();
+    while (!form.ZurConnected() && t.elapsed() < 8000)
+        QTest::qWait(50);
+    std::printf("reconnected: %d\n", int(form.ZurConnected()));
+    Tour(form, dir, QStringLiteral("again"), waitMs);
     form.Disconnect(true);
     return 0;
 }
