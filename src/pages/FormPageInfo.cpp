@@ -147,7 +147,11 @@ TPageInfoForm::TPageInfoForm(TPageHost *AHost, QWidget *AParent)
     const QString url = QString::fromLatin1(kDUR207ProductURL);
     LDUR207URL = new QLabel(url, this);
     LDUR207URL->setObjectName(QStringLiteral("LDUR207URL"));
-    LDUR207URL->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; }"));
+    // The theme's link colour: a fixed blue vanished on dark palettes.
+    LDUR207URL->setForegroundRole(QPalette::Link);
+    QFont linkFont = LDUR207URL->font();
+    linkFont.setUnderline(true);
+    LDUR207URL->setFont(linkFont);
     LDUR207URL->setCursor(Qt::PointingHandCursor);
     LDUR207URL->installEventFilter(this);
     right->addWidget(LDUR207URL, 0, Qt::AlignLeft);

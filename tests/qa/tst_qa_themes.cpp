@@ -3,9 +3,11 @@
 
 #include "app/FormTheme.h"
 #include "pages/HPageHost.h"
+#include "pages/FormPageInfo.h"
 #include "service/FormPageSetup.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -16,7 +18,18 @@ class TestQaThemes : public QObject
 private slots:
     void uncheckedBoxesShow_data();
     void uncheckedBoxesShow();
+    void linkReadable_data();
+    void linkReadable();
 };
+
+namespace {
+
+double Luma(const QColor &AColor)
+{
+    return 0.2126 * AColor.red() + 0.7152 * AColor.green() + 0.0722 * AColor.blue();
+}
+
+} // namespace
 
 void TestQaThemes::uncheckedBoxesShow_data()
 {
@@ -64,6 +77,38 @@ void TestQaThemes::uncheckedBoxesShow()
     QVERIFY2(marked >= 12, qPrintable(QStringLiteral("%1 marked pixels; text %2 on base %3")
                                           .arg(marked)
                                           .arg(text.name(), base.name())));
+    host.Pages.clear();
+}
+
+void TestQaThemes::linkReadable_data()
+{
+    uncheckedBoxesShow_data();
+}
+
+// The maker's product link on the Info page stands out from the page in
+// light and dark themes alike.
+void TestQaThemes::linkReadable()
+{
+    QFETCH(QString, theme);
+    QVERIFY(ApplyTheme(theme));
+    THPageHost host;
+    QTabWidget tabs;
+    tabs.resize(1200, 760);
+    auto *sheet = new QWidget;
+    tabs.addTab(sheet, QStringLiteral("Info"));
+    TPageInfoForm *page = TPageForm::CreatePageDockForm<TPageInfoForm>(sheet, &host);
+    host.Pages.push_back(page);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    auto *link = page->findChild<QLabel *>(QStringLiteral("LDUR207URL"));
+    QVERIFY(link);
+    const QImage shot = link->grab().toImage();
+    const double background = Luma(page->palette().color(QPalette::Window));
+    double contrast = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            contrast = std::max(contrast, std::fabs(Luma(shot.pixelColor(x, y)) - background));
+    QVERIFY2(contrast >= 80, qPrintable(QString::number(contrast)));
     host.Pages.clear();
 }
 
