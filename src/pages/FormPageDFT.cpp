@@ -124,7 +124,9 @@ TPageDFTForm::TPageDFTForm(TPageHost *AHost, QWidget *AParent)
     FSeries->setLabelsVisible(true);
     FSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     FSeries->setLabelsFormat(QStringLiteral("@value"));
-    FSeries->setLabelsPrecision(3);
+    // Marks carry the subtitle's two decimals (values are rounded when
+    // added); three significant digits gave 0,0999 beside 1,75.
+    FSeries->setLabelsPrecision(12);
     FSeries->setBarWidth(0.7);
     FChartObj->addSeries(FSeries);
     FAxisX = new QBarCategoryAxis;
@@ -259,7 +261,7 @@ void TPageDFTForm::Redraw()
     double top = 0;
     for (const TDFTBar &bar : FChart.Bars) {
         categories << bar.Label;
-        values << bar.Value;
+        values << std::round(bar.Value * 100.0) / 100.0;
         top = std::max(top, bar.Value);
     }
     FBarSet->remove(0, FBarSet->count());
