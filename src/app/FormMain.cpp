@@ -168,6 +168,9 @@ TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
     if (AOptions.UpdateCheck)
         StartUpdateCheck();
 
+    // Named so that tests can hold the polling still while they count requests.
+    FZurTimer.setObjectName(QStringLiteral("ZurTimer"));
+    FZurTimer.setParent(this);
     connect(&FZurTimer, &QTimer::timeout, this, &TMainForm::ZurTimerTick);
     FZurTimer.start(int(kTimerInterval));
 }

@@ -89,11 +89,21 @@ private slots:
         QVERIFY(form.windowTitle().endsWith(QStringLiteral(" - PŘIPOJENO)")));
         QVERIFY(!form.ZurProductName().isEmpty());
         QVERIFY(form.zur_config_factory().serial_number != 0);
-        // Connected with nobody asking for anything: each pass reads both
-        // configurations.
+        // With both configurations loaded, a pass sends only what the pages
+        // want: the live values page asks for the status on every pass,
+        // visible or not. The polling timer is held still meanwhile, so its
+        // own tick cannot add a second pass to the count.
+        auto *zurTimer = form.findChild<QTimer *>(QStringLiteral("ZurTimer"));
+        QVERIFY(zurTimer);
+        zurTimer->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(form.ZurClient().RequestQueueIsEmpty(), 3000);
+        QTest::qWait(50); // let the last answer of the connecting pass arrive
         sim->ResetCounters();
         form.RefreshPass();
-        QTRY_COMPARE_WITH_TIMEOUT(sim->RequestCount(3), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->RequestCount(3), 1, 3000);
+        QTest::qWait(100);
+        QCOMPARE(sim->RequestCount(3), 1);
+        zurTimer->start();
 
         // The meter falls silent: the first tick after the connect timeout
         // disconnects and clears everything.
