@@ -188,6 +188,8 @@ TMainForm::~TMainForm()
     FClient->SetOnPortOpenClose({});
     FClient->SetOnError({});
     FClient.reset();
+    for (TPageZurForm *page : Pages())
+        page->DetachHost();
     FList.reset();
     FActive.reset();
     FStorage.reset();

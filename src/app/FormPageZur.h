@@ -35,6 +35,10 @@ public:
     explicit TPageZurForm(TPageHost *AHost, QWidget *AParent = nullptr);
 
     TPageHost *Host() const { return FHost; }
+    // The main window calls this while it is destroyed: Qt deletes the pages
+    // only after the window's own part is gone, so from then on a page must
+    // see no host at all.
+    void DetachHost() { FHost = nullptr; }
 
     // Polling and clearing.
     virtual void RefreshValues(TPageZurRefreshDataSet &ARefreshData);

@@ -317,14 +317,21 @@ QString PSAggregatedEventsText(const TDUR207_metering_agg_cnt &ACnt)
 
 std::optional<double> PSAggregatedValue(const TDUR207_filerec_aggregated &ARec, TPSGroup AGroup, TPSSeries ASeries)
 {
+    // The record is packed: copy a block out before taking a member through
+    // a member pointer, which would otherwise read a misaligned float.
+    auto field = [](const TDUR207_metering_agg_msr &AMsr, float TDUR207_metering_agg_msr::*AField) {
+        TDUR207_metering_agg_msr aligned;
+        std::memcpy(&aligned, &AMsr, sizeof aligned);
+        return double(aligned.*AField);
+    };
     auto msr = [&](float TDUR207_metering_agg_msr::*AField) -> std::optional<double> {
         switch (ASeries) {
         case pssLine1:
-            return ARec.max.*AField;
+            return field(ARec.max, AField);
         case pssLine2:
-            return ARec.avg.*AField;
+            return field(ARec.avg, AField);
         case pssLine3:
-            return ARec.min.*AField;
+            return field(ARec.min, AField);
         default:
             return std::nullopt;
         }

@@ -145,8 +145,10 @@ struct TRig
     std::vector<uint32_t> LoadedAgg() const
     {
         std::vector<uint32_t> out;
-        for (const auto &r : Loader.DataAgg())
-            out.push_back(r.header.datetime);
+        for (const auto &r : Loader.DataAgg()) {
+            const uint32_t dt = r.header.datetime; // packed field: read by value
+            out.push_back(dt);
+        }
         return out;
     }
 };
