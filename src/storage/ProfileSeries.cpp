@@ -353,7 +353,7 @@ std::optional<double> PSAggregatedValue(const TDUR207_filerec_aggregated &ARec, 
         return msr(&TDUR207_metering_agg_msr::Urms);
     case psgCurrent:
         if (ASeries == pssArea2)
-            return ARec.avg.Irms;
+            return field(ARec.avg, &TDUR207_metering_agg_msr::Irms);
         if (ASeries == pssLine2)
             return std::nullopt;
         return msr(&TDUR207_metering_agg_msr::Irms);

@@ -2,6 +2,7 @@
 
 #include "storage/ProfileSeries.h"
 
+#include <cstring>
 #include <QRegularExpression>
 
 namespace {
@@ -80,8 +81,11 @@ QStringList StatisticsValueTexts(int ARow, const TDUR207_statistics &AStats)
         return out;
     const TStatRow &row = StatisticsRows()[ARow];
     const TRowFields &f = Fields()[ARow];
+    // The record is packed: read its members from an aligned copy.
+    TDUR207_statistics stats;
+    std::memcpy(&stats, &AStats, sizeof stats);
     for (int k = 0; k < row.Phases; ++k)
-        out << (row.Float ? FormatFixed(AStats.*(f.F[k]), 0) : QString::number(AStats.*(f.N[k])));
+        out << (row.Float ? FormatFixed(stats.*(f.F[k]), 0) : QString::number(stats.*(f.N[k])));
     return out;
 }
 
@@ -91,8 +95,10 @@ QStringList StatisticsLinkTexts(int ARow, const TDUR207_statistics_dt &ADT)
     if (ARow < 0 || ARow >= int(Fields().size()))
         return out;
     const TStatRow &row = StatisticsRows()[ARow];
+    TDUR207_statistics_dt dts;
+    std::memcpy(&dts, &ADT, sizeof dts);
     for (int k = 0; k < row.Phases; ++k)
-        out << FormatPackedDateTime(ADT.*(Fields()[ARow].DT[k]));
+        out << FormatPackedDateTime(dts.*(Fields()[ARow].DT[k]));
     return out;
 }
 
