@@ -281,16 +281,16 @@ int main(int argc, char **argv)
             QString Program;
             QStringList Args;
         };
-        std::vector<TPeerSpec> specs;
+        std::vector<TPeerSpec> peerDefs;
         if (peers != QStringLiteral("sim"))
-            specs.push_back({QStringLiteral("libmodbus"), QStringLiteral(ROVAV_BENCH_MBSERVER), {}});
+            peerDefs.push_back({QStringLiteral("libmodbus"), QStringLiteral(ROVAV_BENCH_MBSERVER), {}});
         if (peers != QStringLiteral("lib"))
-            specs.push_back({QStringLiteral("dur207-sim"), QStringLiteral(ROVAV_BENCH_SIM),
+            peerDefs.push_back({QStringLiteral("dur207-sim"), QStringLiteral(ROVAV_BENCH_SIM),
                              {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--seed"),
                               QStringLiteral("1")}});
 
-        for (const TPeerSpec &spec : specs) {
-            TPeer peer(spec.Program, spec.Args, serverCpu);
+        for (const TPeerSpec &peerDef : peerDefs) {
+            TPeer peer(peerDef.Program, peerDef.Args, serverCpu);
             const uint16_t port = peer.TcpPort();
             modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
             if (ctx == nullptr || modbus_connect(ctx) != 0) throw std::runtime_error("libmodbus cannot connect");
@@ -298,7 +298,7 @@ int main(int argc, char **argv)
             if (!OpenOurs(ours, port)) throw std::runtime_error("our client cannot connect");
             for (TOp op : {TOp::Read13, TOp::Read125, TOp::Write67}) {
                 if (!ops.contains(QLatin1String(OpKey(op)))) continue;
-                TRow row{spec.Name, op, {}, {}, {}};
+                TRow row{peerDef.Name, op, {}, {}, {}};
                 // Warm both paths (caches, branch predictors, TCP windows).
                 if (RunLibModbus(ctx, op, 500) < 0 || RunOurs(ours, op, 500) < 0)
                     throw std::runtime_error(std::string("warm-up failed: ") + OpName(op));
