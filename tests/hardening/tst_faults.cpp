@@ -4,6 +4,7 @@
 // dropped connection ends the download with its error text while the loader
 // stays usable for the next download.
 
+#include "common/PtyPair.h"
 #include "DUR207Simulator.h"
 
 #include "meter/DUR207Client.h"
@@ -28,38 +29,6 @@ TSimMeterOptions MeterOptions()
     o.Capacity = {200, 400, 30, 12};
     return o;
 }
-
-class TPtyPair
-{
-public:
-    ~TPtyPair()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-    }
-    bool Start()
-    {
-        FProcess.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        QByteArray err;
-        QElapsedTimer timer;
-        timer.start();
-        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-        while (Paths.size() < 2 && timer.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            err += FProcess.readAllStandardError();
-            Paths.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
-                Paths << it.next().captured(1);
-        }
-        return Paths.size() == 2;
-    }
-    QStringList Paths;
-
-private:
-    QProcess FProcess;
-};
 
 std::unique_ptr<TDUR207Simulator> MakeSimulator(const QString &ARtuDevice)
 {

@@ -4,6 +4,7 @@
 // faults (no answer, bad CRC, exception), where a timeout costs only the
 // short operation timeout.
 
+#include "common/PtyPair.h"
 #include "DUR207Simulator.h"
 
 #include "meter/DUR207Client.h"
@@ -30,38 +31,6 @@ TSimMeterOptions MeterOptions()
 }
 
 // socat pty pair, stopped by its own process when the test ends.
-class TPtyPair
-{
-public:
-    ~TPtyPair()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-    }
-    bool Start()
-    {
-        FProcess.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        QByteArray err;
-        QElapsedTimer timer;
-        timer.start();
-        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-        while (Paths.size() < 2 && timer.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            err += FProcess.readAllStandardError();
-            Paths.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
-                Paths << it.next().captured(1);
-        }
-        return Paths.size() == 2;
-    }
-    QStringList Paths;
-
-private:
-    QProcess FProcess;
-};
-
 // Building the meter's history takes a while: one simulator serves every
 // test of a transport.
 std::unique_ptr<TDUR207Simulator> MakeSimulator(const QString &ARtuDevice)

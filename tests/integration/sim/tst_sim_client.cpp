@@ -2,6 +2,7 @@
 // on all three transports, raw sockets for every fault mode, and the
 // meter's line statistics counting real traffic.
 
+#include "common/PtyPair.h"
 #include "DUR207Simulator.h"
 #include "modbus/ModbusClient.h"
 
@@ -27,39 +28,6 @@ TSimOptions SimOptions(const QString &AFaults = {})
     o.Faults = AFaults;
     return o;
 }
-
-// socat pseudo-terminal pair, stopped by its process id.
-class TPtyPair
-{
-public:
-    ~TPtyPair()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-    }
-    bool Start()
-    {
-        FProcess.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-        QByteArray err;
-        QElapsedTimer t;
-        t.start();
-        while (Paths.size() < 2 && t.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            err += FProcess.readAllStandardError();
-            Paths.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
-                Paths << it.next().captured(1);
-        }
-        return Paths.size() == 2;
-    }
-    QStringList Paths;
-
-private:
-    QProcess FProcess;
-};
 
 struct TDone
 {
