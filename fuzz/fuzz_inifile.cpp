@@ -23,16 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
             (void)ini.ReadDateTime(section, key, 0);
         }
     }
-    // Written text reads back to the same text. A first section named "[]"
-    // loses its header on every write (it reads as the lines before any
-    // header), so documents with several unnamed sections only converge
-    // one header per cycle; they are left out of this check.
-    TIniFileLocaleSafe once;
-    once.SetText(ini.Text());
-    const QString text = once.Text();
+    // Written text reads back to the same text, unnamed sections included.
+    const QString text = ini.Text();
     TIniFileLocaleSafe again;
     again.SetText(text);
-    if (!text.startsWith(QLatin1String("[]\r\n")) && again.Text() != text) __builtin_trap();
+    if (again.Text() != text) __builtin_trap();
     // Values written in the fixed formats read back as written.
     double v = 0;
     if (ASize >= sizeof(double)) {

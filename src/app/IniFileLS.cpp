@@ -142,7 +142,7 @@ void TIniFileLocaleSafe::SetText(const QString &AText)
             continue;
         }
         if (!cur) {
-            FSections.push_back({QString(), {}});
+            FSections.push_back({QString(), {}, false});
             cur = &FSections.back();
         }
         const qsizetype eq = t.indexOf(u'=');
@@ -157,8 +157,7 @@ QString TIniFileLocaleSafe::Text() const
 {
     QString out;
     for (const auto &sec : FSections) {
-        if (!sec.Name.isEmpty() || &sec != &FSections.front())
-            out += u'[' + sec.Name + QStringLiteral("]\r\n");
+        if (sec.Header) out += u'[' + sec.Name + QStringLiteral("]\r\n");
         for (const auto &l : sec.Lines) {
             if (l.Key.isEmpty())
                 out += l.Text;

@@ -101,6 +101,9 @@ private:
     {
         QString Name; // empty for lines before the first section header
         std::vector<TLine> Lines;
+        // False only for the lines before the first header. A section named
+        // "[]" is a section of its own and keeps its header when written.
+        bool Header = true;
     };
 
     const TSection *FindSection(const QString &ASection) const;

@@ -37,6 +37,7 @@ private slots:
     void integersAndBools_data();
     void integersAndBools();
     void foreignKeysSurvive();
+    void unnamedSectionsKeepTheirHeaders();
     void saveIsAtomicAndUtf8();
     void loadEncodings_data();
     void loadEncodings();
@@ -251,6 +252,23 @@ void TstIniFileLS::foreignKeysSurvive()
 
     ini.EraseSection("unknown");
     QCOMPARE(ini.ReadSections(), (QStringList{"ROVAV", "TPageDFTForm", "New"}));
+}
+
+// Found by the fuzzer: a document starting with "[]" lost one header per save,
+// moving that section's keys into the lines before the first header.
+void TstIniFileLS::unnamedSectionsKeepTheirHeaders()
+{
+    const QString text = QStringLiteral("[]\r\nA=1\r\n[]\r\nB=2\r\n[S]\r\nC=3\r\n");
+    TIniFileLocaleSafe ini;
+    ini.SetText(text);
+    QCOMPARE(ini.Text(), text);
+    TIniFileLocaleSafe again;
+    again.SetText(ini.Text());
+    QCOMPARE(again.Text(), text);
+
+    const QString preamble = QStringLiteral("; no header\r\nX=1\r\n[]\r\nY=2\r\n");
+    ini.SetText(preamble);
+    QCOMPARE(ini.Text(), preamble);
 }
 
 void TstIniFileLS::saveIsAtomicAndUtf8()
