@@ -1004,6 +1004,12 @@ bool TModBusClient::RequestQueueIsEmpty() const
     return FPrivate->Queue.empty();
 }
 
+size_t TModBusClient::RequestQueueLength() const
+{
+    std::lock_guard lock(FPrivate->QueueMutex);
+    return FPrivate->Queue.size();
+}
+
 bool TModBusClient::PortOpened() const
 {
     return FPrivate->PortOpened;

@@ -117,6 +117,8 @@ public:
     void BreakRequests();
     // True when nothing is waiting (a request being processed is not waiting).
     bool RequestQueueIsEmpty() const;
+    // Requests waiting (the one being processed not counted).
+    size_t RequestQueueLength() const;
 
     // Port state as the worker last set it; readable from the owner thread.
     bool PortOpened() const;

@@ -1,0 +1,71 @@
+#include "SoakSimulator.h"
+
+#include "SoakMonitor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString ReadText(const QString &AFileName)
+{
+    QFile f(AFileName);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+} // namespace
+
+bool TSoakSimulator::Start(const QString &AProgram, const QStringList &AArgs, const QString &ALogDir)
+{
+    const QString outFile = ALogDir + QStringLiteral("/sim.out");
+    FErrFile = ALogDir + QStringLiteral("/sim.err");
+    FProcess.setStandardOutputFile(outFile);
+    FProcess.setStandardErrorFile(FErrFile);
+    FProcess.setProgram(AProgram);
+    FProcess.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + AArgs);
+    FProcess.start();
+    if (!FProcess.waitForStarted(5000)) {
+        FError = QStringLiteral("%1 did not start: %2").arg(AProgram, FProcess.errorString());
+        return false;
+    }
+    // The port line comes first; the unit line closes the announcement.
+    static const QRegularExpression port(QStringLiteral("dur207-sim: TCP 127\\.0\\.0\\.1:(\\d+)"));
+    QString out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(QStringLiteral("dur207-sim: unit")) && t.elapsed() < 10000 && Running()) {
+        FProcess.waitForFinished(50);
+        out = ReadText(outFile);
+    }
+    const QRegularExpressionMatch m = port.match(out);
+    if (!m.hasMatch()) {
+        FError = QStringLiteral("dur207-sim announced no TCP port: %1 %2")
+                     .arg(out.trimmed(), ErrorOutput());
+        Stop();
+        return false;
+    }
+    FTcpPort = uint16_t(m.captured(1).toUInt());
+    return true;
+}
+
+void TSoakSimulator::Stop()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.terminate(); // SIGTERM to its pid
+    if (!FProcess.waitForFinished(3000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+}
+
+long TSoakSimulator::RssKb() const
+{
+    return Running() ? ProcStatusKb(QString::number(Pid()), "VmRSS") : -1;
+}
+
+QString TSoakSimulator::ErrorOutput() const
+{
+    return ReadText(FErrFile).right(2000).trimmed();
+}
