@@ -43,6 +43,7 @@ public:
 
     int32_t TransCount() const { return FTransCount; }
     int32_t TransErrors() const { return FTransErrors; }
+    int32_t TransGood() const { return FTransGood; }
     uint32_t DurMin() const { return FTransDurMin; }
     uint32_t DurMax() const { return FTransDurMax; }
     uint32_t DurAvg() const { return FTransDurAvg; }

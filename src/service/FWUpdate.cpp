@@ -3,6 +3,8 @@
 #include "meter/DUR207Client.h"
 #include "service/FWPTools.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -202,6 +204,9 @@ void TFWUpdateProcess::OnActivationAnswer(bool AAccepted, TMBCBError ACode, cons
         return;
     if (AAccepted) {
         FUpdateErrorCount = 0;
+        FRestartAnswers = 0;
+        FFailedRestartPair = -1;
+        FRestartConfirmed = false;
         DoRestart();
     } else if (RetryAfter(ACode, AErrorText)) {
         Activate();
@@ -220,11 +225,19 @@ void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const Q
     // The restart is two writes: the second answer usually finds us waiting.
     if (FPhase != fwpRestarting && FPhase != fwpWaiting)
         return;
+    if (FRestartConfirmed)
+        return;
+    const uint32_t answer = FRestartAnswers++;
+    const int64_t pair = answer / 2;
     if (!AAccepted) {
+        if (pair == FFailedRestartPair)
+            return;
+        FFailedRestartPair = pair;
         if (RetryAfter(ACode, AErrorText))
             DoRestart();
         return;
     }
+    FRestartConfirmed = answer % 2 == 1;
     FWaitTimer.start();
     emit RefreshDisabledChanged(false);
     SetProgress(0);
@@ -305,33 +318,76 @@ void TFWUpdateProcess::SetProgress(int AValue, bool AVisible)
 
 // ---------------------------------------------------------------- client link
 
+struct TFWUpdateClientLink::TShared
+{
+    QPointer<TFWUpdateProcess> Process;
+    TAccept Accept;
+    uint8_t Unit = 0;
+};
+
 TFWUpdateClientLink::TFWUpdateClientLink(TDUR207Client &AClient, uint8_t AUnit,
                                          std::function<TDUR207_fw_update_info()> ACachedInfo)
     : FClient(AClient)
     , FUnit(AUnit)
     , FCachedInfo(std::move(ACachedInfo))
-{}
-
-std::function<void(uint8_t, TMBCBError, const QString &)> TFWUpdateClientLink::Deliver(TAnswer AAnswer)
+    , FShared(std::make_shared<TShared>())
 {
-    std::weak_ptr<int> alive = FAlive;
-    return [this, alive, AAnswer](uint8_t AID, TMBCBError ACode, const QString &AText) {
-        if (alive.expired() || !FProcess)
+    FShared->Unit = AUnit;
+}
+
+// Completions still queued in the client hold the shared state; without a
+// process they do nothing.
+TFWUpdateClientLink::~TFWUpdateClientLink()
+{
+    FShared->Process = nullptr;
+    FShared->Accept = nullptr;
+}
+
+void TFWUpdateClientLink::SetProcess(TFWUpdateProcess *AProcess)
+{
+    FShared->Process = AProcess;
+}
+
+void TFWUpdateClientLink::SetAcceptance(TAccept AAccept)
+{
+    FShared->Accept = std::move(AAccept);
+}
+
+std::function<void(uint8_t, TMBCBError, const QString &)> TFWUpdateClientLink::Deliver(TStep AStep) const
+{
+    std::weak_ptr<TShared> weak = FShared;
+    return [weak, AStep](uint8_t AID, TMBCBError ACode, const QString &AText) {
+        // Held for the whole call: the acceptance rule may end the link.
+        const std::shared_ptr<TShared> shared = weak.lock();
+        if (!shared || !shared->Process)
             return;
-        if (FAccept) {
-            const bool accepted = FAccept(AID, ACode, AText);
-            if (!accepted && ACode == cbeNoError)
-                (FProcess->*AAnswer)(false, cbeResponseMismatch, MBErrorText(cbeResponseMismatch));
-            else
-                (FProcess->*AAnswer)(accepted, ACode, AText);
-            return;
+        bool accepted = ACode == cbeNoError;
+        if (shared->Accept) {
+            const TAccept accept = shared->Accept;
+            accepted = accept(AID, ACode, AText);
+        } else if (AID != shared->Unit) {
+            accepted = false;
         }
-        // An answer from another unit is a mismatch: retried like one, and
-        // reported with a text should it end the update.
-        if (ACode == cbeNoError && AID != FUnit)
-            (FProcess->*AAnswer)(false, cbeResponseMismatch, MBErrorText(cbeResponseMismatch));
-        else
-            (FProcess->*AAnswer)(ACode == cbeNoError, ACode, AText);
+        TFWUpdateProcess *process = shared->Process;
+        if (!process)
+            return;
+        // A refused answer without error (another unit) is a mismatch:
+        // retried like one, and reported with a text should it end the
+        // update.
+        const bool mismatch = !accepted && ACode == cbeNoError;
+        const TMBCBError code = mismatch ? cbeResponseMismatch : ACode;
+        const QString text = mismatch ? MBErrorText(cbeResponseMismatch) : AText;
+        switch (AStep) {
+        case stRecord:
+            process->OnRecordAnswer(accepted, code, text);
+            break;
+        case stActivation:
+            process->OnActivationAnswer(accepted, code, text);
+            break;
+        case stRestart:
+            process->OnRestartAnswer(accepted, code, text);
+            break;
+        }
     };
 }
 
@@ -342,7 +398,7 @@ void TFWUpdateClientLink::WriteRecord(uint16_t AIndex, uint16_t AAccess, const Q
     rec.index = AIndex;
     rec.access = AAccess;
     std::copy_n(ABuf.constData(), std::min<qsizetype>(ABuf.size(), sizeof rec.buf), reinterpret_cast<char *>(rec.buf));
-    auto deliver = Deliver(&TFWUpdateProcess::OnRecordAnswer);
+    auto deliver = Deliver(stRecord);
     FClient.zur_write_fw_update_rec(FUnit, rec,
                                     [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
                                         deliver(AID, ACode, AText);
@@ -355,7 +411,7 @@ void TFWUpdateClientLink::WriteActivation(uint32_t ASize, uint32_t ACRC32)
     info.status = 1;
     info.size = ASize;
     info.crc = ACRC32;
-    auto deliver = Deliver(&TFWUpdateProcess::OnActivationAnswer);
+    auto deliver = Deliver(stActivation);
     FClient.zur_write_fw_update_info(FUnit, info,
                                      [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
                                          deliver(AID, ACode, AText);
@@ -364,7 +420,7 @@ void TFWUpdateClientLink::WriteActivation(uint32_t ASize, uint32_t ACRC32)
 
 void TFWUpdateClientLink::Restart()
 {
-    auto deliver = Deliver(&TFWUpdateProcess::OnRestartAnswer);
+    auto deliver = Deliver(stRestart);
     FClient.zur_restart(FUnit, [deliver](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
         deliver(AID, ACode, AText);
     });

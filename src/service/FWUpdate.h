@@ -125,6 +125,15 @@ private:
     uint16_t FUpdateAccessCode = 0;
     int FUpdateErrorCount = 0;
     int FWaitForApiTimeout = 0;
+    // The restart is two writes answered in order, and a failed write
+    // repeats both. The other answer of a pair that has failed already is
+    // no news: counting it again would end the update on the retry's behalf
+    // (typically the refused second code after a lost first one).
+    // Once the second code is confirmed the meter restarts; the answers of
+    // repeats still queued meet a booting meter and say nothing more.
+    uint32_t FRestartAnswers = 0;
+    int64_t FFailedRestartPair = -1;
+    bool FRestartConfirmed = false;
     int FProgress = 0;
     QString FStatusText;
     QTimer FWaitTimer;
@@ -133,7 +142,9 @@ private:
 // TFWUpdateLink over the meter client: the page and rovav-cli use it. An
 // answer counts as accepted when it carries no error and comes from AUnit;
 // one from another unit is handed on as cbeResponseMismatch. Answers that
-// arrive after the link is gone are dropped.
+// arrive after the link or the process is gone are dropped: the completions
+// share only a small state with the link, never the link itself, and find
+// the process through a guarded pointer.
 class TFWUpdateClientLink : public TFWUpdateLink
 {
 public:
@@ -141,27 +152,31 @@ public:
     // the activation writes it back with status 1, the size and the CRC.
     TFWUpdateClientLink(TDUR207Client &AClient, uint8_t AUnit,
                         std::function<TDUR207_fw_update_info()> ACachedInfo);
-    void SetProcess(TFWUpdateProcess *AProcess) { FProcess = AProcess; }
+    ~TFWUpdateClientLink() override;
+    TFWUpdateClientLink(const TFWUpdateClientLink &) = delete;
+    TFWUpdateClientLink &operator=(const TFWUpdateClientLink &) = delete;
+
+    void SetProcess(TFWUpdateProcess *AProcess);
     // Replaces the unit-id rule by the caller's (the page's ValidResponse,
     // which also keeps the main window's connection alive during a long
     // copy). An answer without error that it refuses counts as a mismatch.
     using TAccept = std::function<bool(uint8_t AID, TMBCBError ACode, const QString &AErrorText)>;
-    void SetAcceptance(TAccept AAccept) { FAccept = std::move(AAccept); }
+    void SetAcceptance(TAccept AAccept);
 
     void WriteRecord(uint16_t AIndex, uint16_t AAccess, const QByteArray &ABuf) override;
     void WriteActivation(uint32_t ASize, uint32_t ACRC32) override;
     void Restart() override;
 
 private:
-    using TAnswer = void (TFWUpdateProcess::*)(bool, TMBCBError, const QString &);
-    // Completion that hands the answer to AAnswer of the process, if both
-    // still exist.
-    std::function<void(uint8_t, TMBCBError, const QString &)> Deliver(TAnswer AAnswer);
+    enum TStep : uint8_t { stRecord, stActivation, stRestart };
+    struct TShared;
+
+    // Completion that hands the answer to the process's handler of AStep,
+    // if the link and the process still exist.
+    std::function<void(uint8_t, TMBCBError, const QString &)> Deliver(TStep AStep) const;
 
     TDUR207Client &FClient;
     uint8_t FUnit;
     std::function<TDUR207_fw_update_info()> FCachedInfo;
-    TFWUpdateProcess *FProcess = nullptr;
-    TAccept FAccept;
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    std::shared_ptr<TShared> FShared;
 };
