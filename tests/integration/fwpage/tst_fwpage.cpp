@@ -402,6 +402,61 @@ private slots:
         QVERIFY(!rig.Page->UpdateInProgress());
     }
 
+    void answerInFlight_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("window closed") << QStringLiteral("close");
+        QTest::newRow("stopped and started again") << QStringLiteral("restart");
+        QTest::newRow("meter disconnected") << QStringLiteral("disconnect");
+    }
+    // A record answer still on its way when its update, page or window goes:
+    // it reaches nothing that is gone and starts nothing new, and a fresh
+    // update runs on its own answers.
+    void answerInFlight()
+    {
+        QFETCH(QString, action);
+        TRig rig;
+        QVERIFY(rig.ConnectOnPage());
+        rig.D.OpenFile(rig.Package("new.fwp", QStringLiteral("DUR207"), 2, DayCount(2026, 12, 1)));
+        QTest::mouseClick(rig.Page->findChild<QWidget *>(QStringLiteral("BtnOpen")), Qt::LeftButton);
+        rig.Form->ZurClient().SetOperationTimeout(1000);
+        rig.Sim->Faults() = TSimFaultPlan::Parse(QStringLiteral("delay:300:n=1:fc=16"));
+        rig.Sim->ResetCounters();
+        rig.Button("BtnUpdate")->click();
+        QVERIFY(rig.Page->UpdateInProgress());
+        QTRY_COMPARE(rig.Sim->RequestCount(16), 1);
+        if (action == QStringLiteral("close")) {
+            rig.Form.reset(); // the client stops after the late answer
+            QTest::qWait(400);
+            QCOMPARE(rig.Sim->RequestCount(16), 1);
+            return;
+        }
+        if (action == QStringLiteral("disconnect")) {
+            // The record in flight is broken off, which ends the update with
+            // its text; the closed port then empties the status line.
+            rig.D.Error();
+            rig.Form->Disconnect(true);
+            QTRY_VERIFY(!rig.Page->UpdateInProgress());
+            QTRY_COMPARE(rig.D.Remaining(), 0);
+            QCOMPARE(rig.D.Texts(QStringLiteral("error")), QStringList{MBErrorText(cbeBreaked)});
+            QCOMPARE(rig.Status(), QString());
+            QCOMPARE(rig.Button("BtnUpdate")->text(), QStringLiteral("Aktualizovat elektroměr"));
+            QVERIFY(rig.Button("BtnRestart")->isEnabled());
+            QCOMPARE(rig.Sim->RequestCount(16), 1);
+            return;
+        }
+        rig.Button("BtnUpdate")->click(); // "Zastavit!"
+        QVERIFY(!rig.Page->UpdateInProgress());
+        rig.D.Info();
+        rig.Button("BtnUpdate")->click();
+        TFWUpdateProcess *second = rig.Page->UpdateProcess();
+        QTRY_VERIFY_WITH_TIMEOUT(!second->InProgress(), 20000);
+        QCOMPARE(rig.Status(), kDone);
+        QTRY_COMPARE(rig.D.Remaining(), 0);
+        // The first update's record 0, then the whole second one.
+        QCOMPARE(rig.Sim->RequestCount(16), 1 + 9);
+    }
+
     void plainRestart_data()
     {
         QTest::addColumn<uint>("pin");     // the meter's PIN; the program tries 0
