@@ -4,7 +4,10 @@
 // sample; a full switch of the measured group (series rebuilt); plus the
 // memory the history and the chart points take.
 //
-//   QT_QPA_PLATFORM=offscreen bench_vaw_chart
+//   QT_QPA_PLATFORM=offscreen bench_vaw_chart [--shot FILE.png]
+//
+// --shot saves a picture of the page after the ticks, to compare how the
+// charts look between two builds.
 
 #include "BenchCommon.h"
 
@@ -90,6 +93,9 @@ int main(int argc, char *argv[])
             page.findChild<QWidget *>(QString::fromLatin1(name))->repaint();
         tick.push_back(t.nsecsElapsed() / 1e6);
     }
+    const int shotArg = QApplication::arguments().indexOf(QStringLiteral("--shot"));
+    if (shotArg > 0 && shotArg + 1 < QApplication::arguments().size())
+        window.grab().save(QApplication::arguments().at(shotArg + 1));
     const bench::TStats u = bench::Summarize(update);
     std::printf("of which the chart update without painting: median %.3f ms\n", u.Median);
     const bench::TStats s = bench::Summarize(tick);

@@ -11,14 +11,17 @@
 // User-interface thread only.
 
 #include "pages/PhasorGeometry.h"
+#include "pages/VAWChartColumns.h"
 #include "pages/VAWChartData.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QPushButton;
@@ -97,7 +100,7 @@ private:
     void UpdateButtons();
     QRect LegendRow(const TGeometry &AG, int ARow) const;
     int SeriesAt(const TGeometry &AG, const QPoint &APos) const;
-    void DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst, int ALast) const;
+    void DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst, int ALast);
 
     const TVAWChartData &FData;
     std::array<TVAWSeriesStyle, kSeriesCount> FSeries;
@@ -111,6 +114,11 @@ private:
     QPushButton *FBtnPrev;
     QPushButton *FBtnNext;
     QPushButton *FBtnUnZoom;
+    // Buffers of the line painting, kept so a tick allocates nothing.
+    TChartColumns FColumns;
+    std::vector<QRect> FColumnRects;
+    std::vector<QLineF> FJoinLines;
+    std::vector<QRect> FGridDots;
 };
 
 class TVAWBarChart : public QWidget

@@ -10,8 +10,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,6 +48,31 @@ QString AxisNumber(double AValue, double AStep)
     return s;
 }
 
+// Offsets of the one-pixel copies that make up a line AWidth pixels wide: a
+// disc, shifted half a pixel right and down for even widths as Qt's own
+// wide pens are.
+std::vector<QPoint> PenFootprint(int AWidth)
+{
+    const int lo = -((AWidth - 1) / 2), hi = AWidth / 2;
+    const double centre = (lo + hi) / 2.0, radius = (AWidth - 1) / 2.0;
+    std::vector<QPoint> offsets;
+    for (int dx = lo; dx <= hi; ++dx)
+        for (int dy = lo; dy <= hi; ++dy)
+            if ((dx - centre) * (dx - centre) + (dy - centre) * (dy - centre) <= radius * radius + 0.25)
+                offsets.emplace_back(dx, dy);
+    return offsets;
+}
+
+// A grid line of one dot in three, as a cosmetic dotted pen draws it. The
+// dots are collected and filled as one-pixel rectangles in one call: the
+// dash stroker blends pixel by pixel and a tiled fill hands each tall line
+// to worker threads, either costing more than a millisecond per paint.
+void AddDots(std::vector<QRect> &ADots, QPoint AFrom, int ALength, Qt::Orientation AOrientation)
+{
+    for (int i = 0; i < ALength; i += 3)
+        ADots.emplace_back(AOrientation == Qt::Horizontal ? AFrom + QPoint(i, 0) : AFrom + QPoint(0, i), QSize(1, 1));
+}
+
 } // namespace
 
 TVAWChartFonts TVAWChartFonts::ForSize(int AWidth, int AHeight)
@@ -71,6 +96,7 @@ TVAWTimeChart::TVAWTimeChart(const TVAWChartData &AData, QWidget *AParent)
 {
     setObjectName(QStringLiteral("ChartLine"));
     setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FBtnPrev->setObjectName(QStringLiteral("BtnPrevPage"));
     FBtnNext->setObjectName(QStringLiteral("BtnNextPage"));
     FBtnUnZoom->setObjectName(QStringLiteral("BtnUnZoom"));
@@ -106,6 +132,9 @@ void TVAWTimeChart::SetTextColor(const QColor &AColor)
 void TVAWTimeChart::SetBackground(const QColor &AColor)
 {
     FBackground = AColor;
+    // Every paint covers the whole widget; an opaque one spares the parent
+    // painting a background underneath on each tick.
+    setAttribute(Qt::WA_OpaquePaintEvent, FBackground.alpha() == 255);
     update();
 }
 
@@ -260,34 +289,19 @@ QRect TVAWTimeChart::LegendRow(const TGeometry &AG, int ARow) const
 }
 
 void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst,
-                             int ALast) const
+                             int ALast)
 {
     if (ALast <= AFirst)
         return;
     const QRectF r = AG.Plot;
-    const double kx = r.width() / (AG.X1 - AG.X0);
-    const double ky = r.height() / (AG.YMax - AG.YMin);
-    auto mapX = [&](double X) { return r.left() + (X - AG.X0) * kx; };
-    auto mapY = [&](double Y) { return r.bottom() - (Y - AG.YMin) * ky; };
+    TChartPixelMap map;
+    map.X0 = AG.X0;
+    map.Kx = r.width() / (AG.X1 - AG.X0);
+    map.Left = r.left();
+    map.Y0 = AG.YMin;
+    map.Ky = r.height() / (AG.YMax - AG.YMin);
+    map.Bottom = r.bottom();
 
-    // Beyond two points per pixel column only the first, lowest, highest
-    // and last value of each column can show.
-    const bool decimate = (ALast - AFirst) > r.width();
-    QPolygonF poly;
-    int col = INT_MIN;
-    double cFirst = 0, cMin = 0, cMax = 0, cLast = 0;
-    auto flushColumn = [&] {
-        if (col == INT_MIN)
-            return;
-        poly << QPointF(col, cFirst);
-        if (cMin != cFirst)
-            poly << QPointF(col, cMin);
-        if (cMax != cMin)
-            poly << QPointF(col, cMax);
-        if (cLast != cMax)
-            poly << QPointF(col, cLast);
-        col = INT_MIN;
-    };
     // A wide pen sends a polyline of thousands of points through the
     // stroker (about 30 ms per line here); the same line drawn as a few
     // one-pixel polylines side by side costs well under a millisecond.
@@ -296,17 +310,39 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
     QPen thin = wide;
     thin.setWidth(1);
     thin.setCosmetic(true);
-    std::vector<QPointF> offsets;
-    const double radius = (width - 1) / 2.0;
-    for (int dx = -width; dx <= width; ++dx)
-        for (int dy = -width; dy <= width; ++dy)
-            if (dx * dx + dy * dy <= radius * radius + 0.25)
-                offsets.emplace_back(dx, dy);
+    const std::vector<QPoint> footprint = PenFootprint(width);
+
+    if (ALast - AFirst > r.width()) {
+        // More points than pixel columns: one rectangle per column covers
+        // everything the polyline would, at a fraction of its cost.
+        FColumns.Build(ALine, AFirst, ALast, map, AG.Plot.left() - 1, AG.Plot.right() + 1);
+        const int lo = (width - 1) / 2;
+        FColumnRects.clear();
+        for (const TChartColumnSpan &c : FColumns.Spans())
+            FColumnRects.emplace_back(c.Column - lo, c.Top - lo, width, c.Bottom - c.Top + width);
+        const QBrush brush = AP.brush();
+        AP.setPen(Qt::NoPen);
+        AP.setBrush(wide.color());
+        AP.drawRects(FColumnRects.data(), int(FColumnRects.size()));
+        AP.setBrush(brush);
+        if (!FColumns.Joins().empty()) {
+            AP.setPen(thin);
+            for (const QPoint &o : footprint) {
+                FJoinLines.clear();
+                for (const QLineF &l : FColumns.Joins())
+                    FJoinLines.push_back(l.translated(o));
+                AP.drawLines(FJoinLines.data(), int(FJoinLines.size()));
+            }
+        }
+        AP.setPen(wide);
+        return;
+    }
+
+    QPolygonF poly;
     auto flushLine = [&] {
-        flushColumn();
         if (poly.size() > 1) {
             AP.setPen(thin);
-            for (const QPointF &o : offsets)
+            for (const QPoint &o : footprint)
                 AP.drawPolyline(poly.translated(o));
             AP.setPen(wide);
         } else if (poly.size() == 1) {
@@ -320,21 +356,7 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
             flushLine();
             continue;
         }
-        const double px = mapX(p.X), py = mapY(p.Y);
-        if (!decimate) {
-            poly << QPointF(px, py);
-            continue;
-        }
-        const int c = int(std::floor(px));
-        if (c != col) {
-            flushColumn();
-            col = c;
-            cFirst = cMin = cMax = cLast = py;
-        } else {
-            cMin = std::min(cMin, py);
-            cMax = std::max(cMax, py);
-            cLast = py;
-        }
+        poly << QPointF(map.MapX(p.X), map.MapY(p.Y));
     }
     flushLine();
 }
@@ -361,12 +383,10 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     const QRectF r = g.Plot;
     const QColor grid = QColor::fromRgbF(FTextColor.redF(), FTextColor.greenF(), FTextColor.blueF(), 0.18);
     const double ystep = NiceStep(g.YMax - g.YMin, 6);
+    FGridDots.clear();
     for (double y = std::ceil(g.YMin / ystep) * ystep; y <= g.YMax + ystep * 1e-6; y += ystep) {
         const double py = r.bottom() - (y - g.YMin) / (g.YMax - g.YMin) * r.height();
-        QPen gridPen(grid, 1, Qt::DotLine);
-        gridPen.setCosmetic(true);
-        p.setPen(gridPen);
-        p.drawLine(QPointF(r.left(), py), QPointF(r.right(), py));
+        AddDots(FGridDots, QPoint(g.Plot.left(), int(std::floor(py))), g.Plot.width(), Qt::Horizontal);
         p.setPen(FTextColor);
         const QString text = AxisNumber(std::fabs(y) < ystep * 1e-6 ? 0.0 : y, ystep);
         p.drawText(QRectF(0, py - lm.height() / 2.0, r.left() - 6, lm.height()), Qt::AlignRight | Qt::AlignVCenter,
@@ -386,16 +406,17 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     const bool timeless = !FZoom && FData.Lines[0].Count() == 0;
     for (double x = std::ceil(g.X0 / xstep - 1e-9) * xstep; x <= g.X1 + xstep * 1e-6; x += xstep) {
         const double px = r.left() + (x - g.X0) / (g.X1 - g.X0) * r.width();
-        QPen gridPen(grid, 1, Qt::DotLine);
-        gridPen.setCosmetic(true);
-        p.setPen(gridPen);
-        p.drawLine(QPointF(px, r.top()), QPointF(px, r.bottom()));
+        AddDots(FGridDots, QPoint(int(std::floor(px)), g.Plot.top()), g.Plot.height(), Qt::Vertical);
         if (!timeless) {
             p.setPen(FTextColor);
             p.drawText(QRectF(px - 60, r.bottom() + 3, 120, lm.height()), Qt::AlignHCenter | Qt::AlignTop,
                        TimeLabel(x));
         }
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(grid);
+    p.drawRects(FGridDots.data(), int(FGridDots.size()));
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(FTextColor, 1));
     p.drawRect(r);
 
