@@ -15,6 +15,7 @@
 #include "pages/VAWChartData.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -100,7 +101,10 @@ private:
     void UpdateButtons();
     QRect LegendRow(const TGeometry &AG, int ARow) const;
     int SeriesAt(const TGeometry &AG, const QPoint &APos) const;
-    void DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst, int ALast);
+    // ALayer, when given, is an opaque image of the plot at ALayerOrigin
+    // that the line may be written into directly.
+    void DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst, int ALast,
+                  QImage *ALayer, QPoint ALayerOrigin);
 
     const TVAWChartData &FData;
     std::array<TVAWSeriesStyle, kSeriesCount> FSeries;
@@ -119,6 +123,7 @@ private:
     std::vector<QRect> FColumnRects;
     std::vector<QLineF> FJoinLines;
     std::vector<QRect> FGridDots;
+    QImage FPlotLayer;
 };
 
 class TVAWBarChart : public QWidget

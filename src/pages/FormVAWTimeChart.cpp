@@ -2,11 +2,13 @@
 
 #include "meter/DUR207DateTime.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -71,6 +73,46 @@ void AddDots(std::vector<QRect> &ADots, QPoint AFrom, int ALength, Qt::Orientati
 {
     for (int i = 0; i < ALength; i += 3)
         ADots.emplace_back(AOrientation == Qt::Horizontal ? AFrom + QPoint(i, 0) : AFrom + QPoint(0, i), QSize(1, 1));
+}
+
+// The pen footprint as vertical runs: column offset and the rows it covers.
+struct TFootprintColumn
+{
+    int Dx = 0, DyMin = 0, DyMax = 0;
+};
+
+std::vector<TFootprintColumn> FootprintColumns(const std::vector<QPoint> &AFootprint)
+{
+    std::vector<TFootprintColumn> columns;
+    for (const QPoint &o : AFootprint) {
+        auto it = std::find_if(columns.begin(), columns.end(), [&](const auto &C) { return C.Dx == o.x(); });
+        if (it == columns.end())
+            columns.push_back({o.x(), o.y(), o.y()});
+        else
+            *it = {o.x(), std::min(it->DyMin, o.y()), std::max(it->DyMax, o.y())};
+    }
+    return columns;
+}
+
+// Column spans drawn with the pen footprint straight into an opaque image
+// whose top left pixel is AOrigin: a few stores per pixel row, where a fill
+// per rectangle costs a call per row.
+void WriteSpans(QImage &AImage, QPoint AOrigin, const std::vector<TChartColumnSpan> &ASpans,
+                const std::vector<TFootprintColumn> &AFootprint, QRgb AColor)
+{
+    const int w = AImage.width(), h = AImage.height();
+    const qsizetype stride = AImage.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *bits = reinterpret_cast<QRgb *>(AImage.bits());
+    for (const TChartColumnSpan &c : ASpans)
+        for (const TFootprintColumn &f : AFootprint) {
+            const int x = c.Column + f.Dx - AOrigin.x();
+            if (x < 0 || x >= w)
+                continue;
+            const int y0 = std::max(0, c.Top + f.DyMin - AOrigin.y());
+            const int y1 = std::min(h - 1, c.Bottom + f.DyMax - AOrigin.y());
+            for (int y = y0; y <= y1; ++y)
+                bits[y * stride + x] = AColor;
+        }
 }
 
 } // namespace
@@ -289,7 +331,7 @@ QRect TVAWTimeChart::LegendRow(const TGeometry &AG, int ARow) const
 }
 
 void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeriesData &ALine, int AFirst,
-                             int ALast)
+                             int ALast, QImage *ALayer, QPoint ALayerOrigin)
 {
     if (ALast <= AFirst)
         return;
@@ -316,15 +358,21 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
         // More points than pixel columns: one rectangle per column covers
         // everything the polyline would, at a fraction of its cost.
         FColumns.Build(ALine, AFirst, ALast, map, AG.Plot.left() - 1, AG.Plot.right() + 1);
-        const int lo = (width - 1) / 2;
-        FColumnRects.clear();
-        for (const TChartColumnSpan &c : FColumns.Spans())
-            FColumnRects.emplace_back(c.Column - lo, c.Top - lo, width, c.Bottom - c.Top + width);
-        const QBrush brush = AP.brush();
-        AP.setPen(Qt::NoPen);
-        AP.setBrush(wide.color());
-        AP.drawRects(FColumnRects.data(), int(FColumnRects.size()));
-        AP.setBrush(brush);
+        const std::vector<TFootprintColumn> runs = FootprintColumns(footprint);
+        if (ALayer && wide.color().alpha() == 255) {
+            WriteSpans(*ALayer, ALayerOrigin, FColumns.Spans(), runs, wide.color().rgb());
+        } else {
+            FColumnRects.clear();
+            for (const TChartColumnSpan &c : FColumns.Spans())
+                for (const TFootprintColumn &f : runs)
+                    FColumnRects.emplace_back(QPoint(c.Column + f.Dx, c.Top + f.DyMin),
+                                              QPoint(c.Column + f.Dx, c.Bottom + f.DyMax));
+            const QBrush brush = AP.brush();
+            AP.setPen(Qt::NoPen);
+            AP.setBrush(wide.color());
+            AP.drawRects(FColumnRects.data(), int(FColumnRects.size()));
+            AP.setBrush(brush);
+        }
         if (!FColumns.Joins().empty()) {
             AP.setPen(thin);
             for (const QPoint &o : footprint) {
@@ -338,6 +386,9 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
         return;
     }
 
+    // Thick antialiased polylines of thousands of points cost the raster
+    // engine far more than the rest of the chart together.
+    AP.setRenderHint(QPainter::Antialiasing, width <= 1);
     QPolygonF poly;
     auto flushLine = [&] {
         if (poly.size() > 1) {
@@ -359,13 +410,20 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
         poly << QPointF(map.MapX(p.X), map.MapY(p.Y));
     }
     flushLine();
+    AP.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TVAWTimeChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), FBackground);
     const TGeometry g = Layout();
+    // Grid, frame and value lines of the plot go into an image of their own
+    // where the lines' pixels can be written directly; with a translucent
+    // background or scaled pixels they are painted here instead.
+    const QRect plotArea = g.Plot.adjusted(-1, -1, 1, 1);
+    const bool layered = FBackground.alpha() == 255 && devicePixelRatio() == 1.0;
+    for (const QRect &band : layered ? QRegion(rect()).subtracted(plotArea) : QRegion(rect()))
+        p.fillRect(band, FBackground);
     QFont lf = font();
     lf.setPixelSize(FFonts.Labels);
     QFont tf = font();
@@ -413,19 +471,26 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
                        TimeLabel(x));
         }
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(grid);
-    p.drawRects(FGridDots.data(), int(FGridDots.size()));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(FTextColor, 1));
-    p.drawRect(r);
+
+    QPainter layerPainter;
+    if (layered) {
+        if (FPlotLayer.size() != plotArea.size())
+            FPlotLayer = QImage(plotArea.size(), QImage::Format_RGB32);
+        FPlotLayer.fill(FBackground);
+        layerPainter.begin(&FPlotLayer);
+        layerPainter.translate(-plotArea.topLeft());
+    }
+    QPainter &pp = layered ? layerPainter : p;
+    pp.setPen(Qt::NoPen);
+    pp.setBrush(grid);
+    pp.drawRects(FGridDots.data(), int(FGridDots.size()));
+    pp.setBrush(Qt::NoBrush);
+    pp.setPen(QPen(FTextColor, 1));
+    pp.drawRect(r);
 
     // Lines, clipped to the plot.
-    p.save();
-    p.setClipRect(r.adjusted(-1, -1, 1, 1));
-    // Thick antialiased polylines of thousands of points cost the raster
-    // engine far more than the rest of the chart together.
-    p.setRenderHint(QPainter::Antialiasing, FPenWidth <= 1);
+    pp.save();
+    pp.setClipRect(plotArea);
     const auto [pageFirst, pageLast] = FData.PageRange(FPage);
     for (int s = tsLine1; s <= tsTotal; ++s) {
         if (!FSeries[s].Active)
@@ -433,9 +498,17 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
         const TChartSeriesData &line = FData.Lines[s];
         const int first = std::max(std::max(0, line.LowerBound(g.X0) - 1), FZoom ? 0 : pageFirst);
         const int last = std::min(line.Count(), FZoom ? line.LowerBound(g.X1) + 1 : pageLast);
-        p.setPen(QPen(FSeries[s].Color, FPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
-        DrawLine(p, g, line, first, last);
+        pp.setPen(QPen(FSeries[s].Color, FPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        DrawLine(pp, g, line, first, last, layered ? &FPlotLayer : nullptr, plotArea.topLeft());
     }
+    pp.restore();
+    if (layered) {
+        layerPainter.end();
+        p.drawImage(plotArea.topLeft(), FPlotLayer);
+    }
+    p.save();
+    p.setClipRect(plotArea);
+    p.setRenderHint(QPainter::Antialiasing, FPenWidth <= 1);
     auto limitLine = [&](int ASeries, double AValue) {
         if (!FSeries[ASeries].Active || AValue <= 0)
             return;
