@@ -20,7 +20,7 @@ namespace {
 
 QString Clock(double ASeconds)
 {
-    const int s = int(ASeconds);
+    const int s = int(ASeconds + 0.5);
     return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(' ')).arg(s % 60, 2, 10, QChar('0'));
 }
 
@@ -29,6 +29,11 @@ QString Clock(double ASeconds)
 TSoakMonitor::TSoakMonitor()
 {
     FClock.start();
+}
+
+QString TSoakMonitor::ClockText() const
+{
+    return QStringLiteral("[%1]").arg(Clock(Elapsed()));
 }
 
 void TSoakMonitor::NoteCompletion()
@@ -83,6 +88,7 @@ void TSoakMonitor::Sample(size_t AQueueLength, bool APortBusy, long ASimRssKb)
     const double now = Elapsed();
     const long rss = ProcStatusKb(QStringLiteral("self"), "VmRSS");
     FRss.push_back({now, rss});
+    FRssFile.push_back({now, ProcStatusKb(QStringLiteral("self"), "RssFile")});
     FPeakKb = std::max(FPeakKb, ProcStatusKb(QStringLiteral("self"), "VmHWM"));
     if (ASimRssKb >= 0) {
         if (FSimRssFirst < 0)
@@ -101,12 +107,21 @@ void TSoakMonitor::Sample(size_t AQueueLength, bool APortBusy, long ASimRssKb)
         FHang = true;
 }
 
+void TSoakMonitor::NoteHeld(long AHeapKb, long AMallocKb, long AHistoryKb, int AHistoryEntries)
+{
+    const double now = Elapsed();
+    FHeap.push_back({now, AHeapKb});
+    FMalloc.push_back({now, AMallocKb});
+    FHistory.push_back({now, AHistoryKb});
+    FHistoryEntries = AHistoryEntries;
+}
+
 QString TSoakMonitor::StatusLine() const
 {
     const long rss = FRss.empty() ? -1 : FRss.back().Kb;
-    return QStringLiteral("[%1] RSS %2 kB, peak %3 kB, queue %4 (max %5), requests %6, errors %7 "
-                          "(link %8, dialogs %9, scenario %10), sim RSS %11 kB")
-        .arg(Clock(Elapsed()))
+    return QStringLiteral("%1 RSS %2 kB (files %15 kB), peak %3 kB, heap %12 kB (malloc %14 kB), history %13 kB, queue %4 "
+                          "(max %5), requests %6, errors %7 (link %8, dialogs %9, scenario %10), sim RSS %11 kB")
+        .arg(ClockText())
         .arg(rss)
         .arg(FPeakKb)
         .arg(FQueue)
@@ -116,23 +131,27 @@ QString TSoakMonitor::StatusLine() const
         .arg(FLinkErrors)
         .arg(FDialogs)
         .arg(FNotes)
-        .arg(FSimRssLast);
+        .arg(FSimRssLast)
+        .arg(FHeap.empty() ? -1 : FHeap.back().Kb)
+        .arg(FHistory.empty() ? -1 : FHistory.back().Kb)
+        .arg(FMalloc.empty() ? -1 : FMalloc.back().Kb)
+        .arg(FRssFile.empty() ? -1 : FRssFile.back().Kb);
 }
 
-long TSoakMonitor::RssAt(double ASeconds) const
+long TSoakMonitor::KbAt(const std::vector<TKbSample> &ASamples, double ASeconds)
 {
-    for (const TRssSample &s : FRss)
+    for (const TKbSample &s : ASamples)
         if (s.Seconds >= ASeconds)
             return s.Kb;
-    return FRss.empty() ? -1 : FRss.back().Kb;
+    return ASamples.empty() ? -1 : ASamples.back().Kb;
 }
 
-double TSoakMonitor::GrowthKbPerMinute() const
+double TSoakMonitor::GrowthKbPerMinute(const std::vector<TKbSample> &ASamples)
 {
     // Least-squares slope over the samples after the warm-up: one sample
     // taken while a chart or a download holds a buffer does not decide it.
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const TRssSample &s : FRss) {
+    for (const TKbSample &s : ASamples) {
         if (s.Seconds < kWarmUpSeconds || s.Kb < 0)
             continue;
         const double x = s.Seconds / 60.0;
@@ -151,14 +170,33 @@ QStringList TSoakMonitor::Summary(const QString &AHeading) const
     QStringList out;
     out << QStringLiteral("soak summary: %1, %2 min").arg(AHeading).arg(Elapsed() / 60.0, 0, 'f', 1);
     const long end = FRss.empty() ? -1 : FRss.back().Kb;
+    const long warm = KbAt(FRss, kWarmUpSeconds);
     out << QStringLiteral("  RSS: start %1 kB, after warm-up (1 min) %2 kB, end %3 kB, peak %4 kB")
                .arg(FRss.empty() ? -1 : FRss.front().Kb)
-               .arg(RssAt(kWarmUpSeconds))
+               .arg(warm)
                .arg(end)
                .arg(FPeakKb);
-    out << QStringLiteral("  RSS growth after warm-up: %1 kB/min (least squares), end - warm-up %2 kB")
-               .arg(GrowthKbPerMinute(), 0, 'f', 1)
-               .arg(end - RssAt(kWarmUpSeconds));
+    out << QStringLiteral("  of it mapped files (RssFile): start %1 kB, after warm-up %2 kB, end %3 kB")
+               .arg(FRssFile.empty() ? -1 : FRssFile.front().Kb)
+               .arg(KbAt(FRssFile, kWarmUpSeconds))
+               .arg(FRssFile.empty() ? -1 : FRssFile.back().Kb);
+    out << QStringLiteral("  growth after warm-up (least squares): RSS %1 kB/min (end - warm-up %2 kB), "
+                          "RssFile %5 kB/min, heap in use %3 kB/min, of it the measurement history %4 kB/min, "
+                          "held by malloc %6 kB/min")
+               .arg(GrowthKbPerMinute(FRss), 0, 'f', 1)
+               .arg(end - warm)
+               .arg(GrowthKbPerMinute(FHeap), 0, 'f', 1)
+               .arg(GrowthKbPerMinute(FHistory), 0, 'f', 1)
+               .arg(GrowthKbPerMinute(FRssFile), 0, 'f', 1)
+               .arg(GrowthKbPerMinute(FMalloc), 0, 'f', 1);
+    out << QStringLiteral("  heap in use: after warm-up %1 kB, end %2 kB; held by malloc: after warm-up %5 kB, "
+                          "end %6 kB; measurement history at the end: %3 entries, %4 kB")
+               .arg(KbAt(FHeap, kWarmUpSeconds))
+               .arg(FHeap.empty() ? -1 : FHeap.back().Kb)
+               .arg(FHistoryEntries)
+               .arg(FHistory.empty() ? -1 : FHistory.back().Kb)
+               .arg(KbAt(FMalloc, kWarmUpSeconds))
+               .arg(FMalloc.empty() ? -1 : FMalloc.back().Kb);
     out << QStringLiteral("  simulator RSS: first %1 kB, last %2 kB").arg(FSimRssFirst).arg(FSimRssLast);
     out << QStringLiteral("  max queue length: %1; requests completed: %2").arg(FMaxQueue).arg(FCompletions);
     out << QStringLiteral("  downloads: %1 (%2 records, %3 ended with a message); recordings: %4 (%5 lines); "

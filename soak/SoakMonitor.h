@@ -33,6 +33,8 @@ public:
 
     // Seconds since the run began.
     double Elapsed() const { return FClock.elapsed() / 1000.0; }
+    // "[mm:ss]" of Elapsed().
+    QString ClockText() const;
 
     void NoteCompletion();
     void NoteLinkError(const QString &AText);
@@ -46,6 +48,10 @@ public:
     // One sample per second: memory, queue length and the hang check.
     // APortBusy: the port is open or opening (requests are expected).
     void Sample(size_t AQueueLength, bool APortBusy, long ASimRssKb);
+    // What lies behind RSS: the allocator's bytes in use and those it holds
+    // from the system (the difference is free memory it keeps), and the
+    // live page's measurement history (bounded, so it grows for hours).
+    void NoteHeld(long AHeapKb, long AMallocKb, long AHistoryKb, int AHistoryEntries);
 
     // "[mm:ss] RSS … kB, peak … kB, queue …, requests …, errors …".
     QString StatusLine() const;
@@ -59,13 +65,13 @@ public:
     int Dialogs() const { return FDialogs; }
 
 private:
-    struct TRssSample
+    struct TKbSample
     {
         double Seconds;
         long Kb;
     };
-    double GrowthKbPerMinute() const;
-    long RssAt(double ASeconds) const;
+    static double GrowthKbPerMinute(const std::vector<TKbSample> &ASamples);
+    static long KbAt(const std::vector<TKbSample> &ASamples, double ASeconds);
 
     QElapsedTimer FClock;
     long FCompletions = 0;
@@ -75,7 +81,12 @@ private:
     int FNotes = 0;
     QMap<QString, int> FErrorTexts;
 
-    std::vector<TRssSample> FRss;
+    std::vector<TKbSample> FRss;
+    std::vector<TKbSample> FRssFile; // pages of mapped files: libraries, fonts
+    std::vector<TKbSample> FHeap;
+    std::vector<TKbSample> FMalloc;
+    std::vector<TKbSample> FHistory;
+    int FHistoryEntries = 0;
     long FPeakKb = 0;
     long FSimRssFirst = -1;
     long FSimRssLast = -1;

@@ -69,3 +69,35 @@ QString TSoakSimulator::ErrorOutput() const
 {
     return ReadText(FErrFile).right(2000).trimmed();
 }
+
+bool TSoakPtyPair::Start()
+{
+    FProcess.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                             QStringLiteral("pty,raw,echo=0"), QStringLiteral("pty,raw,echo=0")});
+    static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
+    QByteArray err;
+    QElapsedTimer t;
+    t.start();
+    while (Paths.size() < 2 && t.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
+        FProcess.waitForReadyRead(100);
+        err += FProcess.readAllStandardError();
+        Paths.clear();
+        for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
+            Paths << it.next().captured(1);
+    }
+    if (Paths.size() == 2)
+        return true;
+    Stop();
+    return false;
+}
+
+void TSoakPtyPair::Stop()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(3000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+}

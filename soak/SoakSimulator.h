@@ -40,3 +40,23 @@ private:
     uint16_t FTcpPort = 0;
     QString FError;
 };
+
+// A socat pseudo-terminal pair: the simulator's serial line on one end, the
+// viewer's on the other. Its process id is known, so a watchdog can stop it.
+class TSoakPtyPair
+{
+public:
+    TSoakPtyPair() = default;
+    ~TSoakPtyPair() { Stop(); }
+    TSoakPtyPair(const TSoakPtyPair &) = delete;
+    TSoakPtyPair &operator=(const TSoakPtyPair &) = delete;
+
+    // False when socat is missing or announced no pair within 5 s.
+    bool Start();
+    void Stop();
+    qint64 Pid() const { return FProcess.processId(); }
+    QStringList Paths;
+
+private:
+    QProcess FProcess;
+};

@@ -6,13 +6,11 @@
 // status line every 30 s and a summary at the end, and fails on a hang, a
 // request queue that grows without bound or an unexpected dialog.
 //
-//   rovav-soak [MINUTES] [--faults LIST] [--seed N] [--no-rtu] [--sim PATH]
+//   rovav-soak [MINUTES] [--faults LIST] [--seed N] [--no-rtu] [--sim PATH] [--no-teardown]
 
 #include "SoakDialogs.h"
 #include "SoakMonitor.h"
 #include "SoakSimulator.h"
-
-#include "common/PtyPair.h"
 
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
@@ -38,6 +36,7 @@
 #include <mutex>
 #include <thread>
 
+#include <malloc.h>
 #include <sys/types.h>
 
 namespace {
@@ -61,7 +60,7 @@ void Print(const QString &AText)
 class TSoakWatchdog
 {
 public:
-    TSoakWatchdog(std::vector<qint64> APids) : FPids(std::move(APids)) { Beat(); }
+    explicit TSoakWatchdog(std::vector<qint64> APids) : FPids(std::move(APids)) { Beat(); }
     ~TSoakWatchdog()
     {
         {
@@ -134,7 +133,7 @@ public:
     {
         FStorage = qobject_cast<TPageStorageForm *>(FForm.Page(TMainForm::tabStorage));
         FVAW = qobject_cast<TPageVAWForm *>(FForm.Page(TMainForm::tabVAW));
-        QObject::connect(&FStorage->LoadData(), &TPSLoadData::Finished, &FForm, [this] {
+        QObject::connect(&FStorage->LoadData(), &TPSLoadData::Finished, &FContext, [this] {
             const TPSLoadData &load = FStorage->LoadData();
             FMonitor.NoteDownload(load.LoadedCount(), load.LastMessage());
             if (!load.LastMessage().isEmpty())
@@ -249,6 +248,7 @@ private:
         f.remove();
     }
 
+    QObject FContext; // ends the run's connections with the run, before the window goes
     TMainForm &FForm;
     TSoakMonitor &FMonitor;
     TSoakDialogs &FDialogs;
@@ -275,6 +275,9 @@ struct TArgs
     QString Seed = QStringLiteral("207");
     QString Sim = QStringLiteral(ROVAV_SOAK_SIM);
     bool Rtu = true;
+    // For heap profilers: end the process right after the summary, so what
+    // is still allocated then is what the run has gathered.
+    bool NoTeardown = false;
 };
 
 bool ParseArgs(const QStringList &AArgs, TArgs &AOut)
@@ -290,6 +293,8 @@ bool ParseArgs(const QStringList &AArgs, TArgs &AOut)
             AOut.Sim = AArgs[++i];
         else if (a == QLatin1String("--no-rtu"))
             AOut.Rtu = false;
+        else if (a == QLatin1String("--no-teardown"))
+            AOut.NoTeardown = true;
         else {
             bool ok = false;
             AOut.Minutes = a.toDouble(&ok);
@@ -308,7 +313,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TArgs args;
     if (!ParseArgs(app.arguments(), args)) {
-        std::fprintf(stderr, "usage: rovav-soak [MINUTES] [--faults LIST] [--seed N] [--no-rtu] [--sim PATH]\n");
+        std::fprintf(stderr, "usage: rovav-soak [MINUTES] [--faults LIST] [--seed N] [--no-rtu] [--sim PATH] [--no-teardown]\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -317,7 +322,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    TPtyPair pty;
+    TSoakPtyPair pty;
     const bool rtu = args.Rtu && pty.Start();
     QStringList simArgs{QStringLiteral("--seed"), args.Seed, QStringLiteral("--history-days"), QStringLiteral("35")};
     if (!args.Faults.isEmpty())
@@ -377,13 +382,18 @@ int main(int argc, char *argv[])
                 shown(ACode, AText);
         });
 
-        TSoakWatchdog watchdog({sim.Pid()});
+        const auto *vaw = qobject_cast<TPageVAWForm *>(form.Page(TMainForm::tabVAW));
+        TSoakWatchdog watchdog({sim.Pid(), rtu ? pty.Pid() : 0});
         QTimer tick;
         int seconds = 0;
         QObject::connect(&tick, &QTimer::timeout, &form, [&] {
             watchdog.Beat();
             monitor.Sample(client.RequestQueueLength(), form.PortOpened() || form.PortOpenClosePending(),
                            sim.RssKb());
+            const TMeasurementHistory &history = vaw->LiveData().History;
+            const struct mallinfo2 m = mallinfo2();
+            monitor.NoteHeld(long((m.uordblks + m.hblkhd) / 1024), long((m.arena + m.hblkhd) / 1024),
+                             long(history.MemoryBytes() / 1024), history.ValuesCount());
             if (!sim.Running())
                 monitor.NoteNote(QStringLiteral("dur207-sim has ended"));
             if (++seconds % 30 == 0)
@@ -399,9 +409,10 @@ int main(int argc, char *argv[])
             for (int cycle = 1; run.TimeLeft(); ++cycle) {
                 if (row == 0 && monitor.Elapsed() >= rtuFrom) {
                     row = 1;
-                    Print(QStringLiteral("[phase] switching to RTU on %1").arg(pty.Paths[0]));
+                    Print(QStringLiteral("%1 switching to RTU on %2").arg(monitor.ClockText(), pty.Paths[0]));
                     run.Reconnect(row);
                 } else if (cycle % kReconnectEveryCycles == 0) {
+                    Print(QStringLiteral("%1 reconnect").arg(monitor.ClockText()));
                     run.Reconnect(row);
                 }
                 run.Cycle();
@@ -416,11 +427,12 @@ int main(int argc, char *argv[])
             Print(line);
         if (!monitor.Failures().isEmpty())
             exitCode = 1;
-        if (monitor.MustStop()) {
+        if (monitor.MustStop() || args.NoTeardown) {
             // The worker may be stuck; ending the window would wait for it.
             sim.Stop();
+            pty.Stop();
             std::fflush(stdout);
-            std::_Exit(3);
+            std::_Exit(monitor.MustStop() ? 3 : exitCode);
         }
     }
     if (!sim.Running())

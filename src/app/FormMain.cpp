@@ -187,6 +187,10 @@ TMainForm::~TMainForm()
     // of the window may run then.
     FClient->SetOnPortOpenClose({});
     FClient->SetOnError({});
+    // The Data page's loader keeps the client and clears its handlers on it
+    // when the page goes, which is after the client: it lets go first.
+    if (auto *storage = qobject_cast<TPageStorageForm *>(Page(tabStorage)))
+        storage->LoadData().DetachClient();
     FClient.reset();
     for (TPageZurForm *page : Pages())
         page->DetachHost();
