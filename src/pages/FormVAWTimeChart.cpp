@@ -22,6 +22,13 @@ constexpr int kCheckSize = 11;
 constexpr double kEventAxisY = TVAWChartData::kEventY; // on the fixed right axis 0..1
 constexpr double kZoomStep = 0.8;
 
+// A series titled "NaN" is not used by the current group (the total of
+// voltages, say): it keeps its title but gets no legend entry.
+bool InLegend(const TVAWSeriesStyle &ASeries)
+{
+    return !ASeries.Title.isEmpty() && ASeries.Title != QLatin1String("NaN");
+}
+
 // 1, 2 or 5 times a power of ten, so that about ATicks steps cover ASpan.
 double NiceStep(double ASpan, int ATicks)
 {
@@ -268,7 +275,7 @@ TVAWTimeChart::TGeometry TVAWTimeChart::Layout() const
 
     int legendWidth = 0;
     for (const auto &s : FSeries)
-        legendWidth = std::max(legendWidth, lm.horizontalAdvance(s.Title));
+        if (InLegend(s)) legendWidth = std::max(legendWidth, lm.horizontalAdvance(s.Title));
     legendWidth += kCheckSize + 28 + 2 * kMargin;
 
     const auto [x0, x1] = VisibleXRange();
@@ -563,7 +570,7 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     p.setFont(lf);
     int row = 0;
     for (int s = 0; s < kSeriesCount; ++s) {
-        if (FSeries[s].Title.isEmpty())
+        if (!InLegend(FSeries[s]))
             continue;
         const QRect rr = LegendRow(g, row++);
         const QRect box(rr.left(), rr.center().y() - kCheckSize / 2, kCheckSize, kCheckSize);
@@ -598,7 +605,7 @@ int TVAWTimeChart::SeriesAt(const TGeometry &AG, const QPoint &APos) const
     // Legend entries first.
     int row = 0;
     for (int s = 0; s < kSeriesCount; ++s) {
-        if (FSeries[s].Title.isEmpty())
+        if (!InLegend(FSeries[s]))
             continue;
         if (LegendRow(AG, row++).contains(APos))
             return s;
