@@ -206,7 +206,6 @@ void TFWUpdateProcess::OnActivationAnswer(bool AAccepted, TMBCBError ACode, cons
         FUpdateErrorCount = 0;
         FRestartAnswers = 0;
         FFailedRestartPair = -1;
-        FRestartConfirmed = false;
         DoRestart();
     } else if (RetryAfter(ACode, AErrorText)) {
         Activate();
@@ -225,10 +224,7 @@ void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const Q
     // The restart is two writes: the second answer usually finds us waiting.
     if (FPhase != fwpRestarting && FPhase != fwpWaiting)
         return;
-    if (FRestartConfirmed)
-        return;
-    const uint32_t answer = FRestartAnswers++;
-    const int64_t pair = answer / 2;
+    const int64_t pair = FRestartAnswers++ / 2;
     if (!AAccepted) {
         if (pair == FFailedRestartPair)
             return;
@@ -237,7 +233,6 @@ void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const Q
             DoRestart();
         return;
     }
-    FRestartConfirmed = answer % 2 == 1;
     FWaitTimer.start();
     emit RefreshDisabledChanged(false);
     SetProgress(0);

@@ -125,15 +125,12 @@ private:
     uint16_t FUpdateAccessCode = 0;
     int FUpdateErrorCount = 0;
     int FWaitForApiTimeout = 0;
-    // The restart is two writes answered in order, and a failed write
-    // repeats both. The other answer of a pair that has failed already is
-    // no news: counting it again would end the update on the retry's behalf
-    // (typically the refused second code after a lost first one).
-    // Once the second code is confirmed the meter restarts; the answers of
-    // repeats still queued meet a booting meter and say nothing more.
+    // The restart is two writes answered in order; a failed write repeats
+    // both. The other answer of a pair that failed already is no news
+    // (typically the second code, refused after a lost first one): counted
+    // again it would end the update on behalf of the repeat.
     uint32_t FRestartAnswers = 0;
     int64_t FFailedRestartPair = -1;
-    bool FRestartConfirmed = false;
     int FProgress = 0;
     QString FStatusText;
     QTimer FWaitTimer;

@@ -158,7 +158,8 @@ private slots:
                 QSKIP(qPrintable(skip));
             QFAIL("not connected");
         }
-        rig.Form->ZurClient().SetOperationTimeout(150);
+        // Room for a loaded machine: a late echo would be a loss nobody injected.
+        rig.Form->ZurClient().SetOperationTimeout(400);
         rig.Form->Tabs()->setCurrentIndex(TMainForm::tabStatus);
         auto *page = qobject_cast<TPageStatusForm *>(rig.Form->Page(TMainForm::tabStatus));
         QVERIFY(page);
@@ -202,15 +203,15 @@ private slots:
         QTest::addColumn<QString>("faults"); // on the records and the activation (16), the restart (6)
         QTest::addColumn<bool>("applied");   // the first attempt must complete
         QTest::newRow("RTU, answers lost p=0.3") << true << "noanswer:p=0.3:fc=16,noanswer:p=0.3:fc=6" << false;
-        QTest::newRow("RTU, answers late p=0.3") << true << "delay:400:p=0.3:fc=16,delay:400:p=0.3:fc=6" << false;
+        QTest::newRow("RTU, answers late p=0.3") << true << "delay:700:p=0.3:fc=16,delay:700:p=0.3:fc=6" << false;
         QTest::newRow("RTU, three record answers lost") << true << "noanswer:n=3:fc=16" << false;
         // The repeated restart is answered; the refused second code of the
         // first pair must not end the update.
         QTest::newRow("RTU, first restart write lost") << true << "noanswer:n=1:fc=6" << true;
-        QTest::newRow("RTU, restart answered late") << true << "delay:400:fc=6" << false;
+        QTest::newRow("RTU, restart answered late") << true << "delay:700:fc=6" << false;
         QTest::newRow("TCP, answers lost p=0.2") << false << "noanswer:p=0.2:fc=16,noanswer:p=0.2:fc=6" << false;
-        // Beyond the operation's 200 ms and the network's extra 5 s.
-        QTest::newRow("TCP, first record answered after the timeout") << false << "delay:5600:n=1:fc=16" << false;
+        // Beyond the operation's 300 ms and the network's extra 5 s.
+        QTest::newRow("TCP, first record answered after the timeout") << false << "delay:6000:n=1:fc=16" << false;
     }
     // The update never hangs: it is applied or stops with one of its own
     // messages, and the page is ready for an update on a sound line.
@@ -234,7 +235,7 @@ private slots:
         QTemporaryDir dir;
         rig.D.OpenFile(WritePackage(dir.filePath(QStringLiteral("new.fwp"))));
         QTest::mouseClick(rig.Find<QWidget>(page, "BtnOpen"), Qt::LeftButton);
-        rig.Form->ZurClient().SetOperationTimeout(200);
+        rig.Form->ZurClient().SetOperationTimeout(300);
         auto *update = rig.Find<QPushButton>(page, "BtnUpdate");
         auto *restart = rig.Find<QPushButton>(page, "BtnRestart");
         const QSet<QString> messages = UpdateMessages();
