@@ -226,12 +226,24 @@ void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const Q
         return;
     const int64_t pair = FRestartAnswers++ / 2;
     if (!AAccepted) {
-        if (pair == FFailedRestartPair)
+        // Once a restart is confirmed, the meter's status decides; a repeat
+        // still queued that finds the meter restarting is no failure.
+        if (FPhase == fwpWaiting || pair == FFailedRestartPair)
             return;
         FFailedRestartPair = pair;
-        if (RetryAfter(ACode, AErrorText))
+        ++FUpdateErrorCount;
+        if (!IsTransmissionError(ACode)) {
+            SetStatus(AErrorText);
+            Stop(false, AErrorText);
+            return;
+        }
+        if (FUpdateErrorCount <= kMaxRetries) {
             DoRestart();
-        return;
+            return;
+        }
+        // A meter that restarts at once may never answer the write that
+        // restarted it. Wait for its verdict (or the wait's time-out) rather
+        // than report a failed update that the meter is applying.
     }
     FWaitTimer.start();
     emit RefreshDisabledChanged(false);

@@ -208,6 +208,9 @@ private slots:
         // The repeated restart is answered; the refused second code of the
         // first pair must not end the update.
         QTest::newRow("RTU, first restart write lost") << true << "noanswer:n=1:fc=6" << true;
+        // The meter restarts but its answer is spoilt: the repeats find it
+        // silent, and its verdict after the restart ends the update.
+        QTest::newRow("RTU, first restart answer corrupted") << true << "badcrc:n=1:fc=6" << true;
         QTest::newRow("RTU, restart answered late") << true << "delay:700:fc=6" << false;
         QTest::newRow("TCP, answers lost p=0.2") << false << "noanswer:p=0.2:fc=16,noanswer:p=0.2:fc=6" << false;
         // Beyond the operation's 300 ms and the network's extra 5 s.

@@ -185,6 +185,47 @@ private slots:
         QCOMPARE(p.Phase(), fwpRestarting);
     }
 
+    // The meter may restart without answering the write that restarted it:
+    // unanswered restarts end in the wait for its verdict, never in a
+    // failure while it applies the update. A refusal still ends at once.
+    void restartUnanswered_data()
+    {
+        QTest::addColumn<QList<int>>("answers"); // codes of the restart answers in order
+        QTest::addColumn<int>("restarts");       // Restart() calls
+        QTest::addColumn<int>("phase");          // afterwards
+        QTest::newRow("pair-mate of a failed write ignored")
+            << QList<int>{cbeTimeout, cbe_ILLEGAL_DATA_VALUE} << 2 << int(fwpRestarting);
+        QTest::newRow("retries used up: wait for the verdict")
+            << QList<int>{cbeTimeout, cbeTimeout, cbeTimeout, cbeTimeout, cbeTimeout, cbeTimeout} << 3
+            << int(fwpWaiting);
+        QTest::newRow("queued repeats after a confirmed restart ignored")
+            << QList<int>{cbeCRC, cbeNoError, cbeTimeout, cbeTimeout} << 2 << int(fwpWaiting);
+        QTest::newRow("refused restart ends") << QList<int>{cbe_ILLEGAL_DATA_VALUE} << 1 << int(fwpIdle);
+    }
+    void restartUnanswered()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, restarts);
+        QFETCH(int, phase);
+        TFakeLink link;
+        TFWUpdateProcess p(link);
+        QSignalSpy finished(&p, &TFWUpdateProcess::Finished);
+        p.Start(Package(128));
+        while (p.Phase() == fwpCopying || p.Phase() == fwpVerifying)
+            p.OnRecordAnswer(true, cbeNoError, QString());
+        p.OnActivationAnswer(true, cbeNoError, QString());
+        for (int a : answers)
+            p.OnRestartAnswer(a == cbeNoError, TMBCBError(a), MBErrorText(TMBCBError(a)));
+        QCOMPARE(link.FCalls.count(QStringLiteral("restart")), restarts);
+        QCOMPARE(int(p.Phase()), phase);
+        if (phase == fwpWaiting) {
+            QVERIFY(finished.isEmpty());
+            p.OnUpdateInfo(2);
+            QCOMPARE(finished.size(), 1);
+            QCOMPARE(finished[0][0].toBool(), true);
+        }
+    }
+
     void stuckAtStatusOne()
     {
         TFakeLink link;
