@@ -5,14 +5,12 @@
 #   build-asan  the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan  the Modbus master and profile loader tests under ThreadSanitizer
 #   build-fuzz  every libFuzzer target for ROVAV_FUZZ_SECONDS (default 20 s) each
-# ROVAV_TEST_STAGES picks the stages to run; the default, "normal tsan", is
-# what CI runs. The asan and fuzz stages run on request
-# (ROVAV_TEST_STAGES="normal asan tsan fuzz") until the last undefined-behaviour
-# reports of the ASan+UBSan suite are mended.
+# ROVAV_TEST_STAGES picks the stages to run; the default, all four, is what
+# CI runs (e.g. ROVAV_TEST_STAGES=normal for a quick local run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-STAGES=${ROVAV_TEST_STAGES:-normal tsan}
+STAGES=${ROVAV_TEST_STAGES:-normal asan tsan fuzz}
 has_stage() { [[ " $STAGES " == *" $1 "* ]]; }
 stamp() { echo "== $(date -u +%H:%M:%S) $*"; }
 
