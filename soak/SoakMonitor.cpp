@@ -146,13 +146,13 @@ long TSoakMonitor::KbAt(const std::vector<TKbSample> &ASamples, double ASeconds)
     return ASamples.empty() ? -1 : ASamples.back().Kb;
 }
 
-double TSoakMonitor::GrowthKbPerMinute(const std::vector<TKbSample> &ASamples)
+double TSoakMonitor::GrowthKbPerMinute(const std::vector<TKbSample> &ASamples, double AFromSeconds)
 {
     // Least-squares slope over the samples after the warm-up: one sample
     // taken while a chart or a download holds a buffer does not decide it.
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const TKbSample &s : ASamples) {
-        if (s.Seconds < kWarmUpSeconds || s.Kb < 0)
+        if (s.Seconds < AFromSeconds || s.Kb < 0)
             continue;
         const double x = s.Seconds / 60.0;
         n += 1;
@@ -189,6 +189,15 @@ QStringList TSoakMonitor::Summary(const QString &AHeading) const
                .arg(GrowthKbPerMinute(FHistory), 0, 'f', 1)
                .arg(GrowthKbPerMinute(FRssFile), 0, 'f', 1)
                .arg(GrowthKbPerMinute(FMalloc), 0, 'f', 1);
+    // Steps while the allocator's free memory settles weigh heavily in the
+    // slope over the whole run; the second half shows whether it goes on.
+    const double half = Elapsed() / 2;
+    out << QStringLiteral("  growth in the second half (from %1): RSS %2 kB/min, heap in use %3 kB/min, "
+                          "held by malloc %4 kB/min")
+               .arg(Clock(half))
+               .arg(GrowthKbPerMinute(FRss, half), 0, 'f', 1)
+               .arg(GrowthKbPerMinute(FHeap, half), 0, 'f', 1)
+               .arg(GrowthKbPerMinute(FMalloc, half), 0, 'f', 1);
     out << QStringLiteral("  heap in use: after warm-up %1 kB, end %2 kB; held by malloc: after warm-up %5 kB, "
                           "end %6 kB; measurement history at the end: %3 entries, %4 kB")
                .arg(KbAt(FHeap, kWarmUpSeconds))

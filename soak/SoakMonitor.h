@@ -70,7 +70,8 @@ private:
         double Seconds;
         long Kb;
     };
-    static double GrowthKbPerMinute(const std::vector<TKbSample> &ASamples);
+    // Least-squares slope of the samples from AFromSeconds on.
+    static double GrowthKbPerMinute(const std::vector<TKbSample> &ASamples, double AFromSeconds = kWarmUpSeconds);
     static long KbAt(const std::vector<TKbSample> &ASamples, double ASeconds);
 
     QElapsedTimer FClock;

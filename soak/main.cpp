@@ -425,6 +425,12 @@ int main(int argc, char *argv[])
         Print(monitor.StatusLine());
         for (const QString &line : monitor.Summary(heading))
             Print(line);
+        // How much of the resident memory is free memory the allocator keeps:
+        // it goes back to the system when asked to.
+        malloc_trim(0);
+        Print(QStringLiteral("  after malloc_trim(0): RSS %1 kB, held by malloc %2 kB")
+                  .arg(ProcStatusKb(QStringLiteral("self"), "VmRSS"))
+                  .arg(long((mallinfo2().arena + mallinfo2().hblkhd) / 1024)));
         if (!monitor.Failures().isEmpty())
             exitCode = 1;
         if (monitor.MustStop() || args.NoTeardown) {
