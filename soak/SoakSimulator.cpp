@@ -6,7 +6,18 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
+
+// A child ends with this process, even when this one crashes: a soak run
+// that fails must not leave a simulator or a pty pair behind.
+void EndWithParent(QProcess &AProcess)
+{
+    AProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 QString ReadText(const QString &AFileName)
 {
@@ -22,6 +33,7 @@ bool TSoakSimulator::Start(const QString &AProgram, const QStringList &AArgs, co
     FErrFile = ALogDir + QStringLiteral("/sim.err");
     FProcess.setStandardOutputFile(outFile);
     FProcess.setStandardErrorFile(FErrFile);
+    EndWithParent(FProcess);
     FProcess.setProgram(AProgram);
     FProcess.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + AArgs);
     FProcess.start();
@@ -72,6 +84,7 @@ QString TSoakSimulator::ErrorOutput() const
 
 bool TSoakPtyPair::Start()
 {
+    EndWithParent(FProcess);
     FProcess.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
                                              QStringLiteral("pty,raw,echo=0"), QStringLiteral("pty,raw,echo=0")});
     static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
