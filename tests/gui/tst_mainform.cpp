@@ -8,9 +8,11 @@
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
+#include "storage/FormPageStorage.h"
 
 #include "DUR207Simulator.h"
 #include "SimCard.h"
+#include "SimOptions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,9 +32,13 @@ namespace {
 
 const QString kCaption = QStringLiteral("ROVAV - prohlížeč dat elektroměru DUR207 od REZODIZ");
 
-std::unique_ptr<TDUR207Simulator> StartSim(uint32_t APin = 0)
+// The meter's clock starts at the simulator's epoch unless told otherwise;
+// APresent starts it at the computer's time (a profile download of "today").
+std::unique_ptr<TDUR207Simulator> StartSim(uint32_t APin = 0, bool APresent = false)
 {
     TSimOptions o;
+    if (APresent)
+        ParseSimDateTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), o.Meter.Start);
     o.TcpPort = 0;
     o.Meter.Unit = 1;
     o.Meter.Pin = APin;
@@ -384,6 +390,29 @@ private slots:
         form.Page(TMainForm::tabStatus)->ShowPage();
         QCOMPARE(form.Tabs()->currentIndex(), int(TMainForm::tabStatus));
         QVERIFY(form.Page(TMainForm::tabStatus)->PageIsActive());
+    }
+
+    // Found by the soak run (and only visible under AddressSanitizer): after a
+    // download the Data page's loader held the client and cleared its
+    // handlers on it when the page went, after the client was freed.
+    void destroyedAfterDownload()
+    {
+        auto sim = StartSim(0, true);
+        TRecordingDialogs d;
+        auto form = std::make_unique<TMainForm>(TMainForm::TOptions{QString(), &d});
+        form->show();
+        const TQALObj entry = TcpEntry(sim->TcpPort());
+        form->Connect(&entry);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ZurConnected(), 5000);
+        form->Tabs()->setCurrentIndex(TMainForm::tabStorage);
+        auto *storage = qobject_cast<TPageStorageForm *>(form->Page(TMainForm::tabStorage));
+        QVERIFY(storage);
+        auto *p1 = storage->findChild<QAbstractButton *>(QStringLiteral("BtnP1"));
+        QVERIFY(p1);
+        p1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!storage->LoadData().LoadDataInProgress(), 30000);
+        QVERIFY(storage->LoadData().LoadedCount() > 0);
+        form.reset(); // still connected
     }
 
     void calibrationTabReveal()
