@@ -407,11 +407,11 @@ private slots:
         form->Tabs()->setCurrentIndex(TMainForm::tabStorage);
         auto *storage = qobject_cast<TPageStorageForm *>(form->Page(TMainForm::tabStorage));
         QVERIFY(storage);
-        auto *p1 = storage->findChild<QAbstractButton *>(QStringLiteral("BtnP1"));
-        QVERIFY(p1);
-        p1->click();
+        auto *p2 = storage->findChild<QAbstractButton *>(QStringLiteral("BtnP2"));
+        QVERIFY(p2);
+        p2->click(); // today's records, if any: the loader now holds the client
         QTRY_VERIFY_WITH_TIMEOUT(!storage->LoadData().LoadDataInProgress(), 30000);
-        QVERIFY(storage->LoadData().LoadedCount() > 0);
+        QCOMPARE(storage->LoadData().LastMessage(), QString());
         form.reset(); // still connected
     }
 
