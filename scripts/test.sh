@@ -40,9 +40,17 @@ TSAN_TESTS=(tst_modbusclient tst_modbus_peer tst_dur207client tst_psloaddata tst
 if has_stage tsan; then
     stamp "TSan build"
     cmake -S . -B build-tsan -G Ninja -Wno-dev -DROVAV_SANITIZE=thread >/dev/null
+    # The list is read once: a `grep -q` on ninja's output would end the pipe
+    # early, and under pipefail a listed test would count as missing.
+    known=$(ninja -C build-tsan -t targets all 2>/dev/null)
     targets=()
     for t in "${TSAN_TESTS[@]}"; do
-        ninja -C build-tsan -t targets all 2>/dev/null | grep -q "^$t:" && targets+=("$t")
+        if grep -q "^$t:" <<<"$known"; then
+            targets+=("$t")
+        else
+            echo "!! $t is not a target of build-tsan" >&2
+            exit 1
+        fi
     done
     cmake --build build-tsan --target "${targets[@]}"
     stamp "TSan tests"
