@@ -216,7 +216,6 @@ void TMainForm::CreateLayout()
     // Left panel: three buttons above the device list.
     FLeftPanel = new QWidget(FSplitter);
     FLeftPanel->setObjectName(QStringLiteral("PanelLeft"));
-    FLeftPanel->setMinimumWidth(120);
     auto *left = new QVBoxLayout(FLeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
@@ -239,6 +238,9 @@ void TMainForm::CreateLayout()
 
     FListView = new QTreeView(FLeftPanel);
     FListView->setObjectName(QStringLiteral("ListView"));
+    // The panel is at least as wide as the list's 120 px and the button row's
+    // own minimum, so a narrow window never cuts the captions of the buttons.
+    FListView->setMinimumWidth(120);
     FListModel = new TZurListModel(*FList, this);
     FListDelegate = new TZurListDelegate(this);
     FListView->setModel(FListModel);

@@ -415,6 +415,21 @@ private slots:
         form.reset(); // still connected
     }
 
+    // A narrow window squeezes the device list, never the buttons above it.
+    void narrowWindowKeepsButtons()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.resize(1024, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char *name : {"BtnConnect", "BtnDisconnect"}) {
+            auto *b = form.findChild<QPushButton *>(QString::fromLatin1(name));
+            QVERIFY(b);
+            QVERIFY2(b->width() >= b->sizeHint().width(), name);
+        }
+    }
+
     void calibrationTabReveal()
     {
         TRecordingDialogs d;
