@@ -1,0 +1,97 @@
+#pragma once
+// TArchive: the history database of many meters (SQLite on one machine,
+// PostgreSQL for fleets), one schema for both engines, created and migrated
+// at open. Writers (the collector, card import) and readers (the viewer, the
+// CLI, reports) go through this class; SQL lives only behind it.
+//
+// A meter is its production serial number. A profile record's identity is
+// (meter, profile, record time, record content), so storing a record that is
+// already stored is a no-op and two different records with equal times
+// (the meter's clock set back) are both kept. Every Store* call is one
+// transaction: it is applied whole or not at all.
+//
+// Threading: a TArchive and its database connection belong to the thread
+// that opened it; open one per thread that needs the database. Failures are
+// result codes (false / empty optional) with LastError(), never exceptions.
+
+#include "meter/DUR207Records.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct TArchiveMeter
+{
+    QString Serial;   // production serial number, from config_factory
+    QString Product;
+    QString Firmware;
+    QString Caption;  // the device-list caption it was last read under
+    QString Link;     // port description it was last read over
+};
+
+struct TArchiveMeterInfo
+{
+    TArchiveMeter Meter;
+    uint32_t Newest[5] = {}; // newest stored record time per profile 1..4 (packed, 0 = none)
+};
+
+struct TArchiveGap
+{
+    QString Serial;
+    uint16_t Fid = 0;
+    uint32_t From = 0; // packed date-times: the last stored record before the hole ...
+    uint32_t To = 0;   // ... and the oldest record the meter still had after it
+};
+
+struct TArchiveLive
+{
+    QDateTime TakenUtc;   // computer clock
+    uint32_t MeterTime = 0; // packed date-time of the meter's clock
+    TDUR207_measurement_values Values{};
+    TDUR207_energy Energy{};
+};
+
+class TArchive
+{
+public:
+    // AUrl: "sqlite:PATH" or "postgresql://USER@HOST:PORT/DBNAME" (also
+    // "?host=/socket/dir"); the password comes from PGPASSWORD / ~/.pgpass.
+    // Returns null with AError set when the database cannot be opened or
+    // its schema is newer than this program knows.
+    static std::unique_ptr<TArchive> Open(const QString &AUrl, QString *AError);
+    // The default archive: archive.sqlite in the application data folder.
+    static QString DefaultUrl();
+
+    virtual ~TArchive();
+
+    QString LastError() const;
+
+    // Writers. Each call is one transaction.
+    bool StoreMeter(const TArchiveMeter &AMeter);
+    bool StoreAggregated(const QString &ASerial, uint16_t AFid,
+                         const std::vector<TDUR207_filerec_aggregated> &ARecords);
+    bool StoreStream(const QString &ASerial, const std::vector<TDUR207_filerec_mstream> &ARecords);
+    bool StoreGap(const TArchiveGap &AGap);
+    bool StoreLive(const QString &ASerial, const TArchiveLive &ALive);
+
+    // Readers.
+    // Newest stored record time of a meter's profile; 0 when none, nullopt on error.
+    std::optional<uint32_t> NewestRecord(const QString &ASerial, uint16_t AFid);
+    std::optional<std::vector<TArchiveMeterInfo>> Meters();
+    std::optional<std::vector<TArchiveGap>> Gaps(const QString &ASerial = {});
+    // Records with AFrom <= time <= ATo (packed date-times), in time order.
+    std::optional<std::vector<TDUR207_filerec_aggregated>>
+    LoadAggregated(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
+    std::optional<std::vector<TDUR207_filerec_mstream>>
+    LoadStream(const QString &ASerial, uint32_t AFrom, uint32_t ATo);
+    std::optional<TArchiveLive> LatestLive(const QString &ASerial);
+
+private:
+    TArchive();
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
