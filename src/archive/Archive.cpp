@@ -89,6 +89,18 @@ QString MsText(const QDateTime &AUtc)
     return AUtc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+// Text columns are NOT NULL: an absent field is stored empty.
+QString NotNull(const QString &AText)
+{
+    return AText.isNull() ? QStringLiteral("") : AText;
+}
+
+QString RecordTimeText(uint32_t APacked)
+{
+    return IsValidPackedDateTime(APacked) ? FormatPackedDateTime(APacked)
+                                          : QStringLiteral("invalid time 0x%1").arg(APacked, 8, 16, QLatin1Char('0'));
+}
+
 QString NowUtcText()
 {
     return MsText(QDateTime::currentDateTimeUtc());
@@ -293,15 +305,20 @@ struct TArchive::TImpl
 
     bool Fail(const QString &AWhat, const QSqlError &AError)
     {
-        const QString text = AError.text().trimmed();
+        // The server's first line says what went wrong; its detail lines
+        // would repeat the whole row.
+        QString text = AError.databaseText().trimmed();
+        if (text.isEmpty())
+            text = AError.text().trimmed();
+        text = text.section(u'\n', 0, 0).trimmed();
         Error = text.isEmpty() ? AWhat : AWhat + QStringLiteral(": ") + text;
-        qCWarning(lcArchive) << Error;
+        qCDebug(lcArchive) << Error;
         return false;
     }
     bool Fail(const QString &AWhat)
     {
         Error = AWhat;
-        qCWarning(lcArchive) << Error;
+        qCDebug(lcArchive) << Error;
         return false;
     }
 
@@ -560,10 +577,10 @@ bool TArchive::StoreMeter(const TArchiveMeter &AMeter)
     if (!q)
         return d.Rollback();
     q->bindValue(0, AMeter.Serial);
-    q->bindValue(1, AMeter.Product);
-    q->bindValue(2, AMeter.Firmware);
-    q->bindValue(3, AMeter.Caption);
-    q->bindValue(4, AMeter.Link);
+    q->bindValue(1, NotNull(AMeter.Product));
+    q->bindValue(2, NotNull(AMeter.Firmware));
+    q->bindValue(3, NotNull(AMeter.Caption));
+    q->bindValue(4, NotNull(AMeter.Link));
     q->bindValue(5, NowUtcText());
     if (!d.Exec(*q, QStringLiteral("cannot store meter %1").arg(AMeter.Serial)))
         return d.Rollback();
@@ -627,7 +644,7 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
             q->bindValue(c++, v);
         if (!d.Exec(*q, QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
                             .arg(AFid)
-                            .arg(ASerial, FormatPackedDateTime(r.header.datetime))))
+                            .arg(ASerial, RecordTimeText(r.header.datetime))))
             return d.Rollback();
         stored += q->numRowsAffected() > 0 ? 1 : 0;
     }
@@ -662,7 +679,7 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         const TDUR207_filerec_mstream &r = ARecords[index];
         const int count = std::min<int>(r.count, TDUR207_filerec_mstream::kItemCount);
         const QString what = QStringLiteral("cannot store a P1 record of meter %1 (%2)")
-                                 .arg(ASerial, FormatPackedDateTime(r.header.datetime));
+                                 .arg(ASerial, RecordTimeText(r.header.datetime));
         rec->bindValue(0, *meter);
         rec->bindValue(1, time);
         rec->bindValue(2, PackedTimeText(r.header.datetime));
