@@ -492,6 +492,15 @@ bool TArchive::TImpl::Migrate()
     return Commit();
 }
 
+TArchiveMeter ArchiveMeterFromConfig(const TDUR207_config_factory &AConfig)
+{
+    TArchiveMeter m;
+    m.Serial = QString::number(AConfig.serial_number);
+    m.Product = DUR207ProductName(AConfig).trimmed();
+    m.Firmware = QString::number(AConfig.revision_fw);
+    return m;
+}
+
 TArchive::TArchive()
     : FImpl(std::make_unique<TImpl>())
 {
@@ -787,6 +796,27 @@ bool TArchive::StoreLive(const QString &ASerial, const TArchiveLive &ALive)
     if (!d.Commit())
         return false;
     d.Stored = stored;
+    return true;
+}
+
+bool TArchive::CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo)
+{
+    TImpl &d = *FImpl;
+    if (!d.Begin())
+        return false;
+    QSqlQuery q(d.Db);
+    q.prepare(QStringLiteral("DELETE FROM gap WHERE meter_id = (SELECT id FROM meter WHERE serial = ?) "
+                             "AND fid = ? AND from_packed >= ? AND to_packed <= ?"));
+    q.bindValue(0, ASerial);
+    q.bindValue(1, int(AFid));
+    q.bindValue(2, qint64(AFrom));
+    q.bindValue(3, qint64(ATo));
+    if (!d.Exec(q, QStringLiteral("cannot close the gaps of meter %1").arg(ASerial)))
+        return d.Rollback();
+    const uint64_t closed = uint64_t(std::max(0, q.numRowsAffected()));
+    if (!d.Commit())
+        return false;
+    d.Stored = closed;
     return true;
 }
 
