@@ -651,10 +651,12 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
         for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
                          qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
             q->bindValue(c++, v);
-        if (!d.Exec(*q, QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
-                            .arg(AFid)
-                            .arg(ASerial, RecordTimeText(r.header.datetime))))
-            return d.Rollback();
+        if (!q->exec()) // the message is built only for a failure: it costs more than the row
+            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
+                              .arg(AFid)
+                              .arg(ASerial, RecordTimeText(r.header.datetime)),
+                          q->lastError()),
+                   d.Rollback();
         stored += q->numRowsAffected() > 0 ? 1 : 0;
     }
     if (!d.Commit())
@@ -687,8 +689,12 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
     for (const auto &[time, index] : order) {
         const TDUR207_filerec_mstream &r = ARecords[index];
         const int count = std::min<int>(r.count, TDUR207_filerec_mstream::kItemCount);
-        const QString what = QStringLiteral("cannot store a P1 record of meter %1 (%2)")
-                                 .arg(ASerial, RecordTimeText(r.header.datetime));
+        const auto failed = [&](const QSqlQuery &AQuery) {
+            d.Fail(QStringLiteral("cannot store a P1 record of meter %1 (%2)")
+                       .arg(ASerial, RecordTimeText(r.header.datetime)),
+                   AQuery.lastError());
+            return d.Rollback();
+        };
         rec->bindValue(0, *meter);
         rec->bindValue(1, time);
         rec->bindValue(2, PackedTimeText(r.header.datetime));
@@ -696,8 +702,8 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         rec->bindValue(4, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
         rec->bindValue(5, now);
         rec->bindValue(6, count);
-        if (!d.Exec(*rec, what))
-            return d.Rollback();
+        if (!rec->exec())
+            return failed(*rec);
         if (!rec->next())
             continue; // already stored
         const qint64 recordId = rec->value(0).toLongLong();
@@ -727,8 +733,8 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
             item->bindValue(3, itemTime);
             item->bindValue(4, it.id < 36 ? QVariant(double(DUR207ItemF32(it))) : QVariant(QMetaType::fromType<double>()));
             item->bindValue(5, qint64(raw));
-            if (!d.Exec(*item, what))
-                return d.Rollback();
+            if (!item->exec())
+                return failed(*item);
         }
     }
     if (!d.Commit())
