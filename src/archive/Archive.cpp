@@ -357,9 +357,25 @@ struct TArchive::TImpl
     {
         Stored = 0;
         Error.clear();
-        if (!ExecText(Engine == aeSQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-            return false;
+        const QString begin = Engine == aeSQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        if (!ExecText(begin)) {
+            // A server that went away and came back (restart, failover):
+            // one new connection, then the caller's retry rules apply.
+            if (Engine != aePostgreSQL || !Reconnect() || !ExecText(begin))
+                return false;
+        }
         InTransaction = true;
+        return true;
+    }
+
+    bool Reconnect()
+    {
+        for (auto &q : Queries)
+            q.reset();
+        Db.close();
+        if (!Db.open())
+            return Fail(QStringLiteral("the archive database is not reachable"), Db.lastError());
+        qCDebug(lcArchive) << "reconnected to the archive";
         return true;
     }
 

@@ -90,32 +90,20 @@ public:
         if (!initOk)
             return QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(init.readAll()).right(2000);
 
+        FBin = bin;
+        FData = data;
         FPort = FreePort();
         if (FPort == 0)
             return QStringLiteral("no free port on 127.0.0.1");
-        FServer = std::make_unique<QProcess>();
-        FServer->setProcessChannelMode(QProcess::MergedChannels);
-        StartAs(*FServer, bin + QStringLiteral("/postgres"),
-                {QStringLiteral("-D"), data, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
-                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-c"),
-                 QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
-                 QStringLiteral("-c"), QStringLiteral("max_connections=40")});
-        if (!FServer->waitForStarted(10000))
-            return QStringLiteral("cannot start postgres: ") + FServer->errorString();
-        QByteArray log;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000 && FServer->state() == QProcess::Running) {
-            FServer->waitForReadyRead(200);
-            log += FServer->readAll();
-            if (log.contains("ready to accept connections")) {
-                qputenv("PGPASSWORD", FPassword.toUtf8());
-                return {};
-            }
-        }
-        const QString text = QString::fromLocal8Bit(log).right(2000);
+        return Launch();
+    }
+
+    // Starts the stopped server again on the same cluster and port (a
+    // database outage in a test: Stop(), then Restart()).
+    QString Restart()
+    {
         Stop();
-        return QStringLiteral("postgres did not become ready: ") + text;
+        return Launch();
     }
 
     // Fast shutdown by process id; SIGKILL when it does not end in time.
@@ -162,6 +150,33 @@ public:
     }
 
 private:
+    QString Launch()
+    {
+        FServer = std::make_unique<QProcess>();
+        FServer->setProcessChannelMode(QProcess::MergedChannels);
+        StartAs(*FServer, FBin + QStringLiteral("/postgres"),
+                {QStringLiteral("-D"), FData, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
+                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-c"),
+                 QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
+                 QStringLiteral("-c"), QStringLiteral("max_connections=40")});
+        if (!FServer->waitForStarted(10000))
+            return QStringLiteral("cannot start postgres: ") + FServer->errorString();
+        QByteArray log;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000 && FServer->state() == QProcess::Running) {
+            FServer->waitForReadyRead(200);
+            log += FServer->readAll();
+            if (log.contains("ready to accept connections")) {
+                qputenv("PGPASSWORD", FPassword.toUtf8());
+                return {};
+            }
+        }
+        const QString text = QString::fromLocal8Bit(log).right(2000);
+        Stop();
+        return QStringLiteral("postgres did not become ready: ") + text;
+    }
+
     static QString BinDir()
     {
         const QDir base(QStringLiteral("/usr/lib/postgresql"));
@@ -193,6 +208,7 @@ private:
 
     QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/rovav-pg-XXXXXX")};
     QStringList FRunAs;
+    QString FBin, FData;
     QString FSocketDir;
     QString FPassword;
     quint16 FPort = 0;
