@@ -184,7 +184,7 @@ QString StatementSql(TStatement AStatement)
                               "ON CONFLICT (meter_id, rec_time_packed, rec_hash) DO NOTHING RETURNING id");
     case stInsertItem:
         return QStringLiteral("INSERT INTO stream_item (record_id, seq, quantity_id, item_time, value, raw_value) "
-                              "VALUES (?, ?, ?, ?, ?, ?)");
+                              "VALUES "); // + one "(?, ?, ?, ?, ?, ?)" per item
     case stInsertMeterSerial:
         return QStringLiteral(
             "INSERT INTO meter (serial, updated_utc) VALUES (?, ?) ON CONFLICT (serial) DO NOTHING");
@@ -291,9 +291,12 @@ struct TArchive::TImpl
     std::map<QString, qint64> MeterIds; // committed meters only
     std::map<QString, qint64> PendingMeterIds;
     std::array<std::unique_ptr<QSqlQuery>, stCount> Queries;
+    // The items of one P1 record go in one statement, one per item count.
+    std::map<int, std::unique_ptr<QSqlQuery>> ItemQueries;
 
     ~TImpl()
     {
+        ItemQueries.clear();
         for (auto &q : Queries)
             q.reset();
         if (Db.isValid())
@@ -368,8 +371,26 @@ struct TArchive::TImpl
         return true;
     }
 
+    QSqlQuery *ItemQuery(int ACount)
+    {
+        auto &q = ItemQueries[ACount];
+        if (!q) {
+            QStringList rows;
+            for (int i = 0; i < ACount; ++i)
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            auto fresh = std::make_unique<QSqlQuery>(Db);
+            if (!fresh->prepare(StatementSql(stInsertItem) + rows.join(QStringLiteral(", ")))) {
+                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                return nullptr;
+            }
+            q = std::move(fresh);
+        }
+        return q.get();
+    }
+
     bool Reconnect()
     {
+        ItemQueries.clear();
         for (auto &q : Queries)
             q.reset();
         Db.close();
@@ -401,6 +422,8 @@ struct TArchive::TImpl
         for (auto &q : Queries)
             if (q)
                 q->finish();
+        for (auto &[count, q] : ItemQueries)
+            q->finish();
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCDebug(lcArchive) << "rollback:" << q.lastError().text();
@@ -697,8 +720,7 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         return false;
     const auto meter = d.MeterId(ASerial);
     QSqlQuery *rec = meter ? d.Query(stInsertStream) : nullptr;
-    QSqlQuery *item = rec ? d.Query(stInsertItem) : nullptr;
-    if (!item)
+    if (!rec)
         return d.Rollback();
     const QString now = NowUtcText();
     uint64_t stored = 0;
@@ -731,6 +753,11 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         bool anchored = false;
         uint32_t anchorTick = 0;
         QVariant itemTime = NullText();
+        if (count == 0)
+            continue;
+        QSqlQuery *item = d.ItemQuery(count);
+        if (!item)
+            return d.Rollback();
         for (int s = 0; s < count; ++s) {
             const TDUR207_mstream_item &it = r.items[s];
             const uint32_t raw = DUR207ItemU32(it);
@@ -743,15 +770,17 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
                                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                                           : NullText();
             }
-            item->bindValue(0, recordId);
-            item->bindValue(1, s);
-            item->bindValue(2, int(it.id));
-            item->bindValue(3, itemTime);
-            item->bindValue(4, it.id < 36 ? QVariant(double(DUR207ItemF32(it))) : QVariant(QMetaType::fromType<double>()));
-            item->bindValue(5, qint64(raw));
-            if (!item->exec())
-                return failed(*item);
+            const int c = 6 * s;
+            item->bindValue(c, recordId);
+            item->bindValue(c + 1, s);
+            item->bindValue(c + 2, int(it.id));
+            item->bindValue(c + 3, itemTime);
+            item->bindValue(c + 4,
+                            it.id < 36 ? QVariant(double(DUR207ItemF32(it))) : QVariant(QMetaType::fromType<double>()));
+            item->bindValue(c + 5, qint64(raw));
         }
+        if (!item->exec())
+            return failed(*item);
     }
     if (!d.Commit())
         return false;
