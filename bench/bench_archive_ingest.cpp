@@ -4,7 +4,9 @@
 // statement, one transaction per batch, in the same run. Both engines:
 // SQLite in a temporary folder and a private PostgreSQL server started by
 // this program (tests/common/PgServer.h). Every sample writes into a fresh
-// database.
+// database. Two rates per sample: by the wall clock, and by the CPU time of
+// the storing thread (the layer's own cost is all on the client side; on a
+// loaded machine the CPU time is the steadier figure).
 //
 //   bench_archive_ingest [-n RECORDS] [-r SAMPLES] [--batch B] [--engine sqlite|postgresql|both]
 
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -106,6 +109,37 @@ QString PlainInsertSql()
         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
+struct TRate
+{
+    double Wall = 0; // records per second
+    double Cpu = 0;  // records per second of the thread's CPU time
+};
+
+// Wall clock and thread CPU clock together.
+class TClocks
+{
+public:
+    TClocks()
+    {
+        FWall.start();
+        FCpu0 = Cpu();
+    }
+    TRate Rate(std::size_t ARecords) const
+    {
+        return {double(ARecords) * 1e9 / double(FWall.nsecsElapsed()), double(ARecords) / (Cpu() - FCpu0)};
+    }
+
+private:
+    static double Cpu()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    QElapsedTimer FWall;
+    double FCpu0 = 0;
+};
+
 struct TTarget
 {
     QString Url;
@@ -116,24 +150,23 @@ struct TTarget
 };
 
 // Records per second of the archive layer; schema creation and the meter row not timed.
-double ArchiveSample(const TTarget &ATarget, const std::vector<TDUR207_filerec_aggregated> &ARecords, int ABatch)
+TRate ArchiveSample(const TTarget &ATarget, const std::vector<TDUR207_filerec_aggregated> &ARecords, int ABatch)
 {
     QString error;
     auto archive = TArchive::Open(ATarget.Url, &error);
     if (!archive || !archive->StoreMeter({kSerial, {}, {}, {}, {}}))
         qFatal("archive: %s", qPrintable(error));
-    QElapsedTimer t;
-    t.start();
+    const TClocks clocks;
     for (std::size_t i = 0; i < ARecords.size(); i += size_t(ABatch)) {
         const std::vector<TDUR207_filerec_aggregated> batch(
             ARecords.begin() + qsizetype(i), ARecords.begin() + qsizetype(std::min(ARecords.size(), i + size_t(ABatch))));
         if (!archive->StoreAggregated(kSerial, 2, batch))
             qFatal("archive store: %s", qPrintable(archive->LastError()));
     }
-    return double(ARecords.size()) * 1e9 / double(t.nsecsElapsed());
+    return clocks.Rate(ARecords.size());
 }
 
-double PlainSample(const TTarget &ATarget, const std::vector<QVariantList> &ARows, int ABatch)
+TRate PlainSample(const TTarget &ATarget, const std::vector<QVariantList> &ARows, int ABatch)
 {
     {
         QString error;
@@ -141,7 +174,7 @@ double PlainSample(const TTarget &ATarget, const std::vector<QVariantList> &ARow
         if (!archive || !archive->StoreMeter({kSerial, {}, {}, {}, {}}))
             qFatal("archive: %s", qPrintable(error));
     }
-    double rate = 0;
+    TRate rate;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(ATarget.Driver, QStringLiteral("plain"));
         if (ATarget.Pg) {
@@ -163,8 +196,7 @@ double PlainSample(const TTarget &ATarget, const std::vector<QVariantList> &ARow
         QSqlQuery begin(db), commit(db);
         if (!q.prepare(PlainInsertSql()))
             qFatal("plain prepare: %s", qPrintable(q.lastError().text()));
-        QElapsedTimer t;
-        t.start();
+        const TClocks clocks;
         for (std::size_t i = 0; i < ARows.size(); i += size_t(ABatch)) {
             begin.exec(ATarget.Pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
             for (std::size_t k = i; k < std::min(ARows.size(), i + size_t(ABatch)); ++k) {
@@ -176,7 +208,7 @@ double PlainSample(const TTarget &ATarget, const std::vector<QVariantList> &ARow
             }
             commit.exec(QStringLiteral("COMMIT"));
         }
-        rate = double(ARows.size()) * 1e9 / double(t.nsecsElapsed());
+        rate = clocks.Rate(ARows.size());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
     return rate;
@@ -227,21 +259,30 @@ int main(int argc, char *argv[])
             }
             return t;
         };
-        std::vector<double> layer, plain, ratio;
+        std::vector<double> layer, plain, ratio, layerCpu, plainCpu, ratioCpu;
         for (int s = 0; s < samples; ++s) {
             // Alternating, so that drift of the machine hits both alike.
-            const double p = PlainSample(fresh(), rows, batch);
-            const double a = ArchiveSample(fresh(), recs, batch);
-            plain.push_back(p);
-            layer.push_back(a);
-            ratio.push_back(a / p);
+            const TRate p = PlainSample(fresh(), rows, batch);
+            const TRate a = ArchiveSample(fresh(), recs, batch);
+            plain.push_back(p.Wall);
+            layer.push_back(a.Wall);
+            ratio.push_back(a.Wall / p.Wall);
+            plainCpu.push_back(p.Cpu);
+            layerCpu.push_back(a.Cpu);
+            ratioCpu.push_back(a.Cpu / p.Cpu);
         }
         const bench::TStats l = bench::Summarize(layer), p = bench::Summarize(plain), r = bench::Summarize(ratio);
+        const bench::TStats lc = bench::Summarize(layerCpu), pc = bench::Summarize(plainCpu),
+                            rc = bench::Summarize(ratioCpu);
         out << engine << ": " << records << " P2 records, batches of " << batch << ", " << samples << " samples\n"
-            << "  archive layer  " << bench::Triple(l, 0) << " records/s (min / median / max)\n"
-            << "  plain loop     " << bench::Triple(p, 0) << " records/s\n"
-            << "  ratio layer/plain " << bench::Triple(r, 3) << "  (overhead at the median "
-            << QString::number((1 - r.Median) * 100, 'f', 1) << " %)" << Qt::endl;
+            << "  wall clock:  archive layer " << bench::Triple(l, 0) << " records/s (min / median / max)\n"
+            << "               plain loop    " << bench::Triple(p, 0) << " records/s\n"
+            << "               ratio layer/plain " << bench::Triple(r, 3) << "  (overhead at the median "
+            << QString::number((1 - r.Median) * 100, 'f', 1) << " %)\n"
+            << "  thread CPU:  archive layer " << bench::Triple(lc, 0) << " records per CPU second\n"
+            << "               plain loop    " << bench::Triple(pc, 0) << " records per CPU second\n"
+            << "               ratio layer/plain " << bench::Triple(rc, 3) << "  (overhead at the median "
+            << QString::number((1 - rc.Median) * 100, 'f', 1) << " %)" << Qt::endl;
     }
     return 0;
 }
