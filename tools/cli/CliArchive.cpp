@@ -261,6 +261,12 @@ int RunArchive(const QStringList &AArgs)
         && verb != QLatin1String("gaps"))
         return UsageError(QStringLiteral("usage: ") + kArchiveUsage);
 
+    // Readers never create an archive: a mistyped path is an error, not a new empty file.
+    if (verb != QLatin1String("import-card") && url.startsWith(QLatin1String("sqlite:"))
+        && !QFileInfo::exists(url.mid(7))) {
+        QTextStream(stderr) << "rovav-cli: the archive " << url.mid(7) << " does not exist\n";
+        return kExitFailed;
+    }
     auto archive = OpenArchive(url);
     if (!archive)
         return kExitFailed;

@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("password in url")
             << QStringList{"--db", "postgresql://u:pw@127.0.0.1/x", "meters"} << 3 << "PGPASSWORD";
         QTest::newRow("not a card") << QStringList{"import-card", "/nonexistent-card"} << 3 << "rovav-cli";
+        QTest::newRow("reader of a missing archive")
+            << QStringList{"--db", "sqlite:/nonexistent/archive.sqlite", "meters"} << 3 << "does not exist";
     }
     void usageAndOpenErrors()
     {
