@@ -83,7 +83,9 @@ public:
     void AddEntryCommand();
     void EditEntryCommand();
     void RemoveEntryCommand();
-    void LoadList(const QString &AFileName);
+    enum TListLoadResult { lrLoaded, lrMissing, lrRefused };
+    // Loads the list and adopts AFileName as its file on success only.
+    TListLoadResult LoadList(const QString &AFileName);
     QString ListFileName() const { return FListFileName; }
     bool ListChanged() const { return FListChanged; }
     int SelectedRow() const;

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -441,6 +442,66 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(form.Tabs()->isTabVisible(TMainForm::tabCalibr));
         QCOMPARE(form.Tabs()->tabText(TMainForm::tabCalibr), QStringLiteral("Kalibrace"));
+    }
+
+    // A file that is refused as a device list (any JSON picked by mistake)
+    // never becomes the list's file: neither the caption nor "LastFileName"
+    // take its name, and the next save writes the list elsewhere.
+    void refusedListKeepsItsFile_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("opened from the menu") << false;
+        QTest::newRow("remembered from the last run") << true;
+    }
+    void refusedListKeepsItsFile()
+    {
+        QFETCH(bool, atStartUp);
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        const QString good = tmp.filePath(QStringLiteral("dobrý.zur"));
+        const QString foreign = tmp.filePath(QStringLiteral("nastavení.json"));
+        const QByteArray foreignBytes = "{\"info\":\"něco jiného\",\"devices\":[{\"Caption\":\"X\"}]}\n";
+        {
+            TQALList l;
+            l.Insert()->Caption = QStringLiteral("A");
+            l.SaveToFile(good);
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(foreignBytes);
+            QFile i(ini);
+            QVERIFY(i.open(QIODevice::WriteOnly));
+            i.write(QStringLiteral("[ROVAV]\nLastFileName=%1\n").arg(atStartUp ? foreign : good).toUtf8());
+        }
+        TRecordingDialogs d;
+        if (atStartUp)
+            d.Error();
+        auto form = std::make_unique<TMainForm>(TMainForm::TOptions{ini, &d});
+        if (!atStartUp) {
+            d.OpenFile(foreign).Error();
+            Action(*form, "MIOpen")->trigger();
+        }
+        QVERIFY(d.Texts(QStringLiteral("error")).value(0).endsWith(QStringLiteral("Soubor neobsahuje seznam elektroměrů!")));
+        const QString caption = form->findChild<QTreeView *>(QStringLiteral("ListView"))->model()->headerData(0, Qt::Horizontal).toString();
+        QCOMPARE(caption, atStartUp ? QStringLiteral("Seznam elektroměrů") : QStringLiteral("Seznam (dobrý)"));
+        QCOMPARE(form->ListFileName(), atStartUp ? QString() : good);
+
+        d.EditZur(true, [](TQALObj &AObj) { AObj.Caption = QStringLiteral("B"); });
+        Action(*form, "MIAdd")->trigger();
+        if (atStartUp)
+            d.SaveFile(good); // an unnamed list asks where to go
+        Action(*form, "MISave")->trigger();
+        QVERIFY(!form->ListChanged());
+        form.reset();
+
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), foreignBytes);
+        TQALList saved;
+        saved.LoadFromFile(good);
+        QCOMPARE(saved.Count(), atStartUp ? 1 : 2);
+        QCOMPARE(saved.Items(saved.Count() - 1).Caption, QStringLiteral("B"));
+        QCOMPARE(TIniFileLocaleSafe(ini).ReadString(QStringLiteral("ROVAV"), QStringLiteral("LastFileName"), QString()), good);
+        QCOMPARE(d.Remaining(), 0);
     }
 };
 
