@@ -8,6 +8,7 @@
 #include "app/FormZurListView.h"
 #include "app/IniFileLS.h"
 #include "app/ShellSettings.h"
+#include "app/FormUpdateLink.h"
 #include "app/UpdateCheck.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -197,7 +198,7 @@ TMainForm::~TMainForm()
     FList.reset();
     FActive.reset();
     FStorage.reset();
-    delete FUpdate; // uses FUpdateUi
+    delete FUpdate; // its transfer ends before the widgets it shows go
     FUpdate = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
 #include "app/IniFileLS.h"
+#include "app/TinyHttpServer.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -442,6 +443,33 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(form.Tabs()->isTabVisible(TMainForm::tabCalibr));
         QCOMPARE(form.Tabs()->tabText(TMainForm::tabCalibr), QStringLiteral("Kalibrace"));
+    }
+
+    // The update check of a started window, against a local web server: the
+    // web version, the marked "Program" tab, the link and the offer.
+    void updateOfferedOnProgramTab()
+    {
+        TTinyHttpServer server;
+        server.Set("/rovav/rovav.inf",
+                   {200, "[ROVAV]\r\nVersion=99.0.0.0\r\nURL=" + server.Url(QStringLiteral("/s.exe")).toUtf8() + "\r\n", {}});
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[ROVAV]\nUpdateURL=" + server.Url(QStringLiteral("/rovav/rovav.inf")).toUtf8() + "\n");
+        }
+        TRecordingDialogs d;
+        d.OkCancel(false); // not now
+        TMainForm form({ini, &d, true});
+        QTRY_COMPARE_WITH_TIMEOUT(form.WebVersionLabel()->text(), QStringLiteral("99.0.0.0"), 5000);
+        QTRY_COMPARE(d.Remaining(), 0);
+        QCOMPARE(d.Texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Stáhnout nyní aktualizaci programu?")});
+        QCOMPARE(form.Tabs()->tabText(TMainForm::tabProgram), QStringLiteral("Program (!)"));
+        QLabel *link = form.UpdateLinkLabel();
+        QVERIFY(!link->isHidden());
+        QVERIFY(link->text().contains(QStringLiteral("aktualizovat...")));
+        QVERIFY(link->textInteractionFlags() & Qt::LinksAccessibleByMouse);
     }
 
     // A file that is refused as a device list (any JSON picked by mistake)
