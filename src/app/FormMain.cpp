@@ -638,8 +638,10 @@ bool TMainForm::eventFilter(QObject *AObject, QEvent *AEvent)
         }
         if (AObject == FProgramName) {
             const QFont f = FProgramName->font();
+            // The font is set in pixels, so QFont::pointSize() is -1; the
+            // size in points is what the font resolved to on this screen.
             FDialogs->ShowInfoMessage(this, QStringLiteral("SIZE=%1, HEIGHT=%2, DPI=%3")
-                                                .arg(f.pointSize())
+                                                .arg(FProgramName->fontInfo().pointSize())
                                                 .arg(QFontMetrics(f).height())
                                                 .arg(FProgramName->logicalDpiY()));
             return true;

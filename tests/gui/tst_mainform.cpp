@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
 #include "app/IniFileLS.h"
+#include "app/ShellSettings.h"
 #include "app/TinyHttpServer.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -443,6 +445,37 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(form.Tabs()->isTabVisible(TMainForm::tabCalibr));
         QCOMPARE(form.Tabs()->tabText(TMainForm::tabCalibr), QStringLiteral("Kalibrace"));
+    }
+
+    // The window systems append a set display name to every window title;
+    // the caption must read exactly as the program sets it.
+    void captionHasNoAppendedName()
+    {
+        SetApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("rovav"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName()); // none set
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        QCOMPARE(form.windowHandle()->title(), kCaption);
+    }
+
+    // The hidden font box on the program name shows the size in points that
+    // the pixel-sized font has on this screen (16 px at 96 dpi: 12 pt).
+    void programNameFontBox()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        auto *name = form.findChild<QLabel *>(QStringLiteral("LabelName"));
+        d.Info();
+        QTest::mouseClick(name, Qt::LeftButton);
+        const QString text = d.Texts(QStringLiteral("info")).value(0);
+        const int dpi = name->logicalDpiY();
+        QCOMPARE(text, QStringLiteral("SIZE=%1, HEIGHT=%2, DPI=%3")
+                           .arg(qRound(16 * 72.0 / dpi))
+                           .arg(QFontMetrics(name->font()).height())
+                           .arg(dpi));
     }
 
     // The update check of a started window, against a local web server: the
