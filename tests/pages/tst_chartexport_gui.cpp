@@ -5,8 +5,11 @@
 #include "common/RecordingDialogs.h"
 #include "pages/FormChartExport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -103,6 +106,36 @@ private slots:
         QCOMPARE(request.Filter, QStringList({kBmp, kEmf, kJpg}).join(QStringLiteral(";;")));
         QCOMPARE(d.SelectedFilters, QStringList{kJpg});
         QVERIFY(request.PromptOverwrite);
+    }
+
+    // The real save dialog opens on the preselected filter and answers with
+    // the one the user chose.
+    void widgetDialogAnswersChosenFilter()
+    {
+        QTemporaryDir dir;
+        const QString typed = dir.filePath(QStringLiteral("graf"));
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->selectedNameFilter();
+            const QString shots = qEnvironmentVariable("ROVAV_SCREENSHOTS");
+            if (!shots.isEmpty())
+                dialog->grab().save(shots + QStringLiteral("/export_dialog.png"));
+            dialog->selectNameFilter(kBmp);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept() checks the name as a click would
+        });
+        TWidgetDialogProvider provider;
+        TFileDialogRequest request;
+        request.Title = QStringLiteral("Exportovat graf do souboru");
+        request.Filter = ChartPictureFilters().join(QStringLiteral(";;"));
+        request.PromptOverwrite = true;
+        const TSaveFileChoice choice = provider.SaveFileChoice(nullptr, request, ChartPictureDefaultFilter());
+        QCOMPARE(opened, kJpg);
+        QCOMPARE(choice.Filter, kBmp);
+        QCOMPARE(choice.FileName, typed);
     }
 
     void cancelledWritesNothing()
