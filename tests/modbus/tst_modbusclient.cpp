@@ -42,14 +42,15 @@ TMBCBReadRegisters Into(TCompletion &AOut)
 struct TEventLog
 {
     QStringList Lines;
+    std::vector<TBinding> Bindings;
     void Attach(TModBusClient &AClient)
     {
-        AClient.SetOnError([this](TMBCBError ACode, const QString &AText) {
+        Bindings.push_back(AClient.Bind(AClient.onError, [this](TMBCBError ACode, const QString &AText) {
             Lines << QStringLiteral("error %1 %2").arg(int(ACode)).arg(AText);
-        });
-        AClient.SetOnPortOpenClose([this](bool AOpened, const QString &AText) {
+        }));
+        Bindings.push_back(AClient.Bind(AClient.onPortOpenClose, [this](bool AOpened, const QString &AText) {
             Lines << QStringLiteral("port %1 %2").arg(AOpened ? "open" : "closed", AText).trimmed();
-        });
+        }));
     }
 };
 
@@ -495,7 +496,7 @@ private slots:
         bool lateCallback = false;
         auto client = std::make_unique<TModBusClient>();
         TModBusClient *raw = client.get();
-        client->SetOnPortOpenClose([&, raw](bool AOpened, const QString &) {
+        const TBinding binding = client->Bind(client->onPortOpenClose, [&, raw](bool AOpened, const QString &) {
             announcements << (AOpened ? "open" : "closed");
             if (!AOpened)
                 raw->ReadHoldingRegister(1, 0,
