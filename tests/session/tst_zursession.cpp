@@ -80,6 +80,7 @@ std::unique_ptr<TDUR207Simulator> StartSim(uint32_t APin = 0)
     options.TcpPort = 0;
     options.Meter.Seed = 7;
     options.Meter.Pin = APin;
+    options.Meter.HistoryDays = 1; // the session needs no long history; starts fast
     auto sim = std::make_unique<TDUR207Simulator>(options);
     sim->Start();
     return sim;
