@@ -138,50 +138,14 @@ void TMainForm::CreateLayout()
     FSplitter->setChildrenCollapsible(false);
 
     // Left panel: three buttons above the device list.
-    FLeftPanel = new QWidget(FSplitter);
-    FLeftPanel->setObjectName(QStringLiteral("PanelLeft"));
-    auto *left = new QVBoxLayout(FLeftPanel);
-    left->setContentsMargins(0, 0, 0, 0);
-    auto *buttons = new QHBoxLayout;
-    FBtnMenu = new QPushButton(QStringLiteral("..."), FLeftPanel);
-    FBtnMenu->setObjectName(QStringLiteral("BtnMenu"));
-    FBtnMenu->setFixedWidth(36);
-    FBtnConnect = new QPushButton(QStringLiteral("Připojit"), FLeftPanel);
-    FBtnConnect->setObjectName(QStringLiteral("BtnConnect"));
-    FBtnDisconnect = new QPushButton(QStringLiteral("Odpojit"), FLeftPanel);
-    FBtnDisconnect->setObjectName(QStringLiteral("BtnDisconnect"));
-    for (QPushButton *b : {FBtnConnect, FBtnDisconnect}) {
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-    }
-    buttons->addWidget(FBtnMenu);
-    buttons->addWidget(FBtnConnect, 1);
-    buttons->addWidget(FBtnDisconnect, 1);
-    left->addLayout(buttons);
-
-    FListView = new QTreeView(FLeftPanel);
-    FListView->setObjectName(QStringLiteral("ListView"));
-    // The panel is at least as wide as the list's 120 px and the button row's
-    // own minimum, so a narrow window never cuts the captions of the buttons.
-    FListView->setMinimumWidth(120);
-    FListModel = new TZurListModel(*FList, this);
-    FListDelegate = new TZurListDelegate(this);
-    FListView->setModel(FListModel);
-    FListView->setItemDelegate(FListDelegate);
-    FListView->setRootIsDecorated(false);
-    FListView->setUniformRowHeights(true);
-    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    FListView->header()->setStretchLastSection(true);
-    FListView->header()->setSectionsClickable(false);
-    FListView->setColumnWidth(0, 250);
-    // The selection stays visible without focus: the inactive highlight is
-    // the active one.
-    QPalette pal = FListView->palette();
-    left->addWidget(FListView, 1);
+    auto *panel = new TZurListPanel(*FList, FSplitter);
+    FLeftPanel = panel;
+    FBtnMenu = panel->BtnMenu();
+    FBtnConnect = panel->BtnConnect();
+    FBtnDisconnect = panel->BtnDisconnect();
+    FListView = panel->View();
+    FListModel = panel->Model();
+    FListDelegate = panel->Delegate();
     RefreshListCaption();
 
     // Right of the splitter: the panel button and the tabs.
@@ -252,7 +216,6 @@ void TMainForm::CreateLayout()
             page->onPageEnter();
         RefreshPass();
     });
-    Q_UNUSED(pal);
 }
 
 void TMainForm::CreateMenu()
