@@ -51,8 +51,11 @@ TZurSession::TZurSession(TMBCompletion ACompletion, QObject *AParent)
 TZurSession::~TZurSession()
 {
     FTimer.stop();
-    // The client's worker announces the closed port while it stops; the
-    // session's handlers are gone by then.
+    // The client's worker announces the closed port while it stops. On the
+    // owner thread the session's handlers are gone by then; on the worker
+    // the worker ends first (its last answers still find the session whole).
+    if (FClient->Completion() == mbcWorkerThread)
+        FClient.reset();
     FClientBindings.clear();
     FSinkHolder.EndAll();
     FSinks.clear();
@@ -175,12 +178,12 @@ void TZurSession::Connect(const TQALObj &AEntry)
 void TZurSession::Disconnect(bool AWait)
 {
     if (AWait)
-        WaitWhile([this] { return FPending; });
+        WaitWhile([this] { return FPending.load(); });
     FPending = true;
     emit StateChanged();
     FClient->ClosePort();
     if (AWait) {
-        WaitWhile([this] { return FPending; });
+        WaitWhile([this] { return FPending.load(); });
         emit StateChanged();
     }
 }
@@ -239,7 +242,8 @@ void TZurSession::ClearAllValues()
 
 void TZurSession::StartPolling()
 {
-    FTimer.start();
+    if (FClient->Completion() == mbcOwnerThread)
+        FTimer.start();
 }
 
 void TZurSession::StopPolling()
@@ -290,7 +294,7 @@ bool TZurSession::WritePin(uint32_t APin)
                                    FPinRefused = AErr == cbe_ILLEGAL_DATA_VALUE;
                                FPinWaiting = false;
                            });
-    WaitWhile([this] { return FPinWaiting; });
+    WaitWhile([this] { return FPinWaiting.load(); });
     return FPinAccepted;
 }
 

@@ -12,13 +12,16 @@
 //
 // Threading: lives on the thread that creates it. With the default client
 // (completions handed to this thread) everything, sinks included, runs on
-// this thread, which must run its event loop; Connect(.., wait) and WritePin
-// spin it while they wait. With mbcWorkerThread the answers and the sinks
-// run on the client's worker: the owner then calls nothing but the read
-// accessors of values it synchronises itself, and no polling timer runs.
+// this thread, which must run its event loop; Connect, Disconnect(true) and
+// WritePin spin it while they wait. With mbcWorkerThread the answers and the sinks
+// run on the client's worker: no polling timer runs, and the owner calls
+// the session only where it has synchronised with the answers itself (the
+// port and PIN waits are safe either way).
 //
 // Teardown: sinks and the session may be destroyed in any order (sinks hold
-// a TBinding); the session unbinds from its client before the client goes.
+// a TBinding). The session unbinds from its client before the client goes;
+// with answers on the worker it stops the client first instead, so no
+// answer runs while its handler is taken away.
 
 #include "app/PageRefresh.h"
 #include "meter/DUR207Client.h"
@@ -28,6 +31,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,7 +60,7 @@ public:
     void Connect(const TQALObj &AEntry);
     // Closes the port; with AWait spins the event loop until it is closed.
     void Disconnect(bool AWait);
-    bool Pending() const { return FPending; }
+    bool Pending() const { return FPending.load(); }
     bool PortOpened() const { return FClient->PortOpened(); }
     bool Connected() const { return FConnected; }
     const TQALObj &Active() const { return *FActive; }
@@ -69,7 +73,8 @@ public:
     bool ValidResponse(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText);
 
     // ---- Polling ----
-    // The kTimerInterval timer that calls TimerTick (owner-thread mode only).
+    // The kTimerInterval timer that calls TimerTick; not started when the
+    // answers run on the client's worker (the owner then drives the passes).
     void StartPolling();
     void StopPolling();
     QTimer &PollTimer() { return FTimer; }
@@ -153,10 +158,12 @@ private:
     std::vector<TBinding> FClientBindings; // before the client goes, these go
 
     bool FConnected = false;
-    bool FPending = false;
+    // Set by answers, awaited by Disconnect(true) and WritePin: atomic, so the
+    // waits also hold when the answers run on the client's worker.
+    std::atomic<bool> FPending{false};
     bool FOfflineMode = false;
     bool FRefreshDisabled = false;
-    bool FPinWaiting = false;
+    std::atomic<bool> FPinWaiting{false};
     bool FPinAccepted = false;
     bool FPinRefused = false;
     uint32_t FPin = 0;

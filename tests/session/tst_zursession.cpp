@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -283,6 +285,34 @@ private slots:
         QCOMPARE(shown, questionShown);
         QCOMPARE(session.Pin(), storedAfter);
         QCOMPARE(session.PinRefused(), !accepted);
+    }
+
+    // Headless: the answers reach the sinks on the client's worker, with the
+    // owner's waits still working; the session goes while connected.
+    void answersOnTheWorker()
+    {
+        auto sim = StartSim();
+        struct TThreadSink : TZurSessionSink
+        {
+            std::atomic<bool> Got{false};
+            std::thread::id Thread;
+            void on_zur_read_config_factory(uint8_t AID, TMBCBError AErr, const QString &,
+                                            const TDUR207_config_factory &, bool) override
+            {
+                if (AErr != cbeNoError || AID != 1 || Got)
+                    return;
+                Thread = std::this_thread::get_id();
+                Got = true;
+            }
+        } sink;
+        auto session = std::make_unique<TZurSession>(mbcWorkerThread);
+        const TBinding bound = session->AddSink(sink);
+        session->StartPolling();
+        QVERIFY(!session->PollTimer().isActive());
+        session->Connect(Entry(sim->TcpPort()));
+        QTRY_VERIFY(sink.Got.load());
+        QVERIFY(sink.Thread != std::this_thread::get_id());
+        session.reset();
     }
 
     // The session, a sink, a loader bound to the session's client and a
