@@ -38,8 +38,7 @@ class TPageZurForm;
 class TProgramTab;
 class TQALList;
 class TQALObj;
-class TUpdateCheck;
-class TUpdateUi;
+class TFormUpdateLink;
 class TZurListDelegate;
 class TZurListModel;
 
@@ -82,7 +81,9 @@ public:
     void AddEntryCommand();
     void EditEntryCommand();
     void RemoveEntryCommand();
-    void LoadList(const QString &AFileName);
+    enum TListLoadResult { lrLoaded, lrMissing, lrRefused };
+    // Loads the list and adopts AFileName as its file on success only.
+    TListLoadResult LoadList(const QString &AFileName);
     QString ListFileName() const { return FListFileName; }
     bool ListChanged() const { return FListChanged; }
     int SelectedRow() const;
@@ -187,8 +188,7 @@ private:
     TDialogProvider *FDialogs;
     std::unique_ptr<TZurSession> FSession;
     std::unique_ptr<TQALList> FList;
-    std::unique_ptr<TUpdateUi> FUpdateUi;
-    TUpdateCheck *FUpdate = nullptr; // child of the window
+    TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     bool FShownOnce = false;
     TErrorCounter FErrors;
