@@ -69,6 +69,8 @@ public:
     virtual ~TArchive();
 
     QString LastError() const;
+    // Rows the last successful Store* call added (0: everything was already stored).
+    uint64_t LastStored() const;
 
     // Writers. Each call is one transaction.
     bool StoreMeter(const TArchiveMeter &AMeter);
@@ -88,6 +90,7 @@ public:
     LoadAggregated(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
     std::optional<std::vector<TDUR207_filerec_mstream>>
     LoadStream(const QString &ASerial, uint32_t AFrom, uint32_t ATo);
+    // Nullopt with an empty LastError() when the meter has no snapshot.
     std::optional<TArchiveLive> LatestLive(const QString &ASerial);
 
 private:
