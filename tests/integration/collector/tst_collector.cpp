@@ -1,0 +1,341 @@
+// rovav-collector as a process against dur207-sim --meters as a process,
+// both on 127.0.0.1, into a SQLite archive: the archive of every meter
+// equals its rings read directly, whatever happened on the way (a second
+// run, meters dropping the connection mid-download, the collector killed
+// at random moments), and a ring that wrapped in between leaves a gap row.
+
+#include "archive/Archive.h"
+#include "common/SimProcess.h"
+#include "devices/ZurList.h"
+#include "meter/DUR207Client.h"
+#include "meter/DUR207DateTime.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+const QString kSim = QStringLiteral(ROVAV_SIM_PROGRAM);
+const QString kCollector = QStringLiteral(ROVAV_COLLECTOR_PROGRAM);
+
+// Small rings so a pass is quick; P1 left out where rings are compared
+// exactly, since it grows every few seconds.
+const QStringList kSimArgs{"--seed", "11", "--history-days", "2", "--capacity", "400,150,10,4",
+                           "--start", "2024-05-10 12:02:00"};
+
+struct TRings
+{
+    std::map<uint16_t, std::vector<TDUR207_filerec_aggregated>> Agg;
+};
+
+// Waits for AFlag with the event loop running (the client hands its
+// completions to this thread).
+bool Wait(const bool &AFlag, int AMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!AFlag && t.elapsed() < AMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return AFlag;
+}
+
+// Every record of profiles 2..4 in ring order, read record by record
+// without the profile loader.
+bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings)
+{
+    TDUR207Client client;
+    bool opened = false, announced = false;
+    client.OpenPortTCP(QStringLiteral("127.0.0.1"), AMeter.TcpPort, [&](bool AOpened, const QString &) {
+        opened = AOpened;
+        announced = true;
+    });
+    if (!Wait(announced) || !opened)
+        return false;
+    TDUR207_storage_info info{};
+    bool ok = false, done = false;
+    client.on_zur_read_storage_info = [&](uint8_t, TMBCBError ACode, const QString &, const TDUR207_storage_info &A) {
+        info = A;
+        ok = ACode == cbeNoError;
+        done = true;
+    };
+    client.zur_read_storage_info(AMeter.Unit);
+    if (!Wait(done) || !ok)
+        return false;
+    for (uint16_t fid = 2; fid <= 4; ++fid) {
+        const TDUR207_file_info &f = info.files[fid - 1];
+        auto &list = ARings.Agg[fid];
+        for (uint32_t k = 1; k <= f.rec_count; ++k) {
+            // Oldest first: the record after the newest one.
+            const uint32_t index = (f.last_index + k) % f.rec_count;
+            done = ok = false;
+            client.on_zur_read_filerec_aggregated = [&](uint8_t, TMBCBError ACode, const QString &,
+                                                        const TDUR207_filerec_aggregated &A) {
+                ok = ACode == cbeNoError && A.header.status == 0;
+                if (ok)
+                    list.push_back(A);
+                done = true;
+            };
+            client.zur_read_filerec_aggregated(AMeter.Unit, fid, index);
+            if (!Wait(done) || !ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString WriteList(const QString &ADir, const std::vector<TSimProcessMeter> &AMeters)
+{
+    TQALList list;
+    for (const auto &m : AMeters) {
+        TQALObj *e = list.Insert();
+        e->Caption = QStringLiteral("Meter %1").arg(m.Serial);
+        e->PortType = qptTCP;
+        e->Host = QStringLiteral("127.0.0.1");
+        e->Port = m.TcpPort;
+        e->UnitID = m.Unit;
+    }
+    const QString path = ADir + QStringLiteral("/meters.zur");
+    list.SaveToFile(path);
+    return path;
+}
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+TRun RunCollector(const QStringList &AArgs)
+{
+    QProcess p;
+    p.start(kCollector, AArgs);
+    TRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+bool SameRecord(const TDUR207_filerec_aggregated &A, const TDUR207_filerec_aggregated &B)
+{
+    return std::memcmp(&A, &B, sizeof A) == 0;
+}
+
+} // namespace
+
+class TstCollector : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir FDir;
+    QString Db() const { return QStringLiteral("sqlite:") + FDir.filePath("archive.sqlite"); }
+
+    // The archive holds exactly the rings' records of every meter.
+    void CompareArchive(const std::vector<TSimProcessMeter> &AMeters)
+    {
+        QString error;
+        auto archive = TArchive::Open(Db(), &error);
+        QVERIFY2(archive, qPrintable(error));
+        for (const auto &m : AMeters) {
+            TRings rings;
+            QVERIFY(ReadRings(m, rings));
+            for (uint16_t fid = 2; fid <= 4; ++fid) {
+                const auto stored = archive->LoadAggregated(m.Serial, fid, 0, 0xFFFFFFFFu);
+                QVERIFY2(stored, qPrintable(archive->LastError()));
+                const auto &ring = rings.Agg[fid];
+                QVERIFY2(stored->size() == ring.size(),
+                         qPrintable(QStringLiteral("%1 P%2: %3 stored, %4 on the meter")
+                                        .arg(m.Serial)
+                                        .arg(fid)
+                                        .arg(stored->size())
+                                        .arg(ring.size())));
+                for (size_t i = 0; i < ring.size(); ++i)
+                    QVERIFY2(SameRecord((*stored)[i], ring[i]),
+                             qPrintable(QStringLiteral("%1 P%2 record %3").arg(m.Serial).arg(fid).arg(i)));
+            }
+        }
+    }
+
+private slots:
+    void init() { QFile::remove(FDir.filePath("archive.sqlite")); }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no list") << QStringList{"--once"};
+        QTest::newRow("unknown option") << QStringList{"--list", "x.zur", "--fast"};
+        QTest::newRow("profile 5") << QStringList{"--list", "x.zur", "--profiles", "2,5"};
+        QTest::newRow("jobs 0") << QStringList{"--list", "x.zur", "--jobs", "0"};
+        QTest::newRow("value missing") << QStringList{"--list"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const TRun r = RunCollector(args);
+        QCOMPARE(r.ExitCode, 2);
+        QVERIFY(r.Err.contains(QLatin1String("usage: rovav-collector")));
+    }
+
+    void archiveEqualsRings_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::newRow("a port per meter") << QStringList{};
+        QTest::newRow("one gateway for all") << QStringList{"--gateway"};
+    }
+    void archiveEqualsRings()
+    {
+        QFETCH(QStringList, layout);
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3", "--tcp", "127.0.0.1:0"} + layout + kSimArgs, 3));
+        const QString list = WriteList(FDir.path(), sim.Meters);
+        const QStringList args{"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"};
+
+        const TRun first = RunCollector(args);
+        QVERIFY2(first.ExitCode == 0, qPrintable(first.Err));
+        QVERIFY2(first.Out.contains(QStringLiteral("%1 P2: 150 records, ").arg(sim.Meters[2].Serial)),
+                 qPrintable(first.Out));
+        CompareArchive(sim.Meters);
+
+        // A second pass finds nothing new and stores nothing twice.
+        const TRun second = RunCollector(args);
+        QVERIFY2(second.ExitCode == 0, qPrintable(second.Err));
+        QVERIFY2(second.Out.contains(QStringLiteral("%1 P2: 0 records, ").arg(sim.Meters[0].Serial)),
+                 qPrintable(second.Out));
+        CompareArchive(sim.Meters);
+
+        QString error;
+        auto archive = TArchive::Open(Db(), &error);
+        QVERIFY(archive);
+        const auto meters = archive->Meters();
+        QVERIFY(meters);
+        QCOMPARE(int(meters->size()), 3);
+        for (const auto &m : sim.Meters) {
+            const auto live = archive->LatestLive(m.Serial);
+            QVERIFY2(live, qPrintable(m.Serial));
+            QVERIFY(live->MeterTime != 0);
+        }
+        const auto gaps = archive->Gaps();
+        QVERIFY(gaps && gaps->empty());
+    }
+
+    // The meter was away for a day and its P2 ring (10 records) wrapped.
+    void wrappedRingLeavesGap()
+    {
+        const QStringList ring{"--seed", "5", "--history-days", "1", "--capacity", "50,10,10,4", "--tcp",
+                               "127.0.0.1:0"};
+        uint32_t newestBefore = 0;
+        {
+            TSimProcess sim;
+            QVERIFY(sim.Start(kSim, ring + QStringList{"--start", "2024-05-10 12:02:00"}));
+            const QString list = WriteList(FDir.path(), sim.Meters);
+            const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2"});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+            QString error;
+            auto archive = TArchive::Open(Db(), &error);
+            newestBefore = archive->NewestRecord(sim.Meters[0].Serial, 2).value_or(0);
+            QCOMPARE(newestBefore, PackDateTimeParts(2024, 5, 10, 11, 45, 0));
+        }
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim, ring + QStringList{"--start", "2024-05-11 12:02:00"}));
+        TRings rings;
+        QVERIFY(ReadRings(sim.Meters[0], rings));
+        const uint32_t oldestOnMeter = rings.Agg[2].front().header.datetime;
+        const QString list = WriteList(FDir.path(), sim.Meters);
+        const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+
+        QString error;
+        auto archive = TArchive::Open(Db(), &error);
+        const auto gaps = archive->Gaps(sim.Meters[0].Serial);
+        QVERIFY(gaps);
+        QCOMPARE(int(gaps->size()), 1);
+        QCOMPARE(gaps->front().Fid, uint16_t(2));
+        QCOMPARE(gaps->front().From, newestBefore);
+        QCOMPARE(gaps->front().To, oldestOnMeter);
+        const auto stored = archive->LoadAggregated(sim.Meters[0].Serial, 2, 0, 0xFFFFFFFFu);
+        QCOMPARE(int(stored->size()), 10 + 10); // both rings, nothing lost of either
+    }
+
+    // Meters that drop the connection now and then: every run keeps what
+    // it stored, the next one continues from there.
+    void metersDroppingMidDownload()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim,
+                          QStringList{"--meters", "2", "--tcp", "127.0.0.1:0", "--faults", "drop:p=0.03:fc=20"}
+                              + kSimArgs,
+                          2));
+        const QString list = WriteList(FDir.path(), sim.Meters);
+        const QStringList args{"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4", "--live-interval", "0"};
+        TRun r;
+        bool sawFailure = false;
+        for (int run = 0; run < 12 && r.ExitCode != 0; ++run) {
+            r = RunCollector(args);
+            QVERIFY2(r.ExitCode == 0 || r.ExitCode == 3, qPrintable(r.Err));
+            sawFailure = sawFailure || !r.Err.isEmpty();
+        }
+        QCOMPARE(r.ExitCode, 0);
+        QVERIFY2(sawFailure, "the fault plan should have hit at least once");
+        sim.Stop(); // the faults would also hit the direct read
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        CompareArchive(sim.Meters);
+    }
+
+    // kill -9 at random moments, then a clean run: whole records only, no
+    // loss, no duplicate.
+    void killedAtRandomMoments()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 3));
+        const QString list = WriteList(FDir.path(), sim.Meters);
+        QRandomGenerator random(20240510);
+        for (int run = 0; run < 5; ++run) {
+            QProcess p;
+            p.start(kCollector, {"--list", list, "--db", Db(), "--profiles", "2,3,4", "--live-interval", "1"});
+            QVERIFY(p.waitForStarted());
+            p.waitForFinished(int(random.bounded(150, 1500)));
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            p.waitForFinished(5000);
+        }
+        const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        CompareArchive(sim.Meters);
+    }
+
+    // SIGTERM ends a running collector cleanly; entries added to the list
+    // are read without a restart.
+    void listChangesAndSigterm()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        const QString list = WriteList(FDir.path(), {sim.Meters[0]});
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(kCollector, {"--list", list, "--db", Db(), "--profiles", "3", "--live-interval", "1"});
+        QVERIFY(p.waitForStarted());
+        auto known = [&] {
+            QString error;
+            auto archive = TArchive::Open(Db(), &error);
+            const auto meters = archive ? archive->Meters() : std::nullopt;
+            return meters ? int(meters->size()) : 0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(known(), 1, 15000);
+        WriteList(FDir.path(), sim.Meters);
+        QTRY_COMPARE_WITH_TIMEOUT(known(), 2, 15000);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCollector)
+#include "tst_collector.moc"
