@@ -93,29 +93,7 @@ public:
         FPort = FreePort();
         if (FPort == 0)
             return QStringLiteral("no free port on 127.0.0.1");
-        FServer = std::make_unique<QProcess>();
-        FServer->setProcessChannelMode(QProcess::MergedChannels);
-        StartAs(*FServer, bin + QStringLiteral("/postgres"),
-                {QStringLiteral("-D"), data, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
-                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-c"),
-                 QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
-                 QStringLiteral("-c"), QStringLiteral("max_connections=40")});
-        if (!FServer->waitForStarted(10000))
-            return QStringLiteral("cannot start postgres: ") + FServer->errorString();
-        QByteArray log;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000 && FServer->state() == QProcess::Running) {
-            FServer->waitForReadyRead(200);
-            log += FServer->readAll();
-            if (log.contains("ready to accept connections")) {
-                qputenv("PGPASSWORD", FPassword.toUtf8());
-                return {};
-            }
-        }
-        const QString text = QString::fromLocal8Bit(log).right(2000);
-        Stop();
-        return QStringLiteral("postgres did not become ready: ") + text;
+        return Launch();
     }
 
     // Fast shutdown by process id; SIGKILL when it does not end in time.
@@ -128,6 +106,14 @@ public:
             FServer->kill();
             FServer->waitForFinished(5000);
         }
+    }
+
+    // Stops the server and starts it again on the same port and data (an
+    // outage seen by the clients); returns the error text.
+    QString Restart()
+    {
+        Stop();
+        return Launch();
     }
 
     bool Running() const { return FServer && FServer->state() == QProcess::Running; }
@@ -162,6 +148,36 @@ public:
     }
 
 private:
+    // Runs the postmaster on the cluster and port made by Start.
+    QString Launch()
+    {
+        const QString data = FDir.path() + QStringLiteral("/data");
+        const QString bin = BinDir();
+        FServer = std::make_unique<QProcess>();
+        FServer->setProcessChannelMode(QProcess::MergedChannels);
+        StartAs(*FServer, bin + QStringLiteral("/postgres"),
+                {QStringLiteral("-D"), data, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
+                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-c"),
+                 QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
+                 QStringLiteral("-c"), QStringLiteral("max_connections=40")});
+        if (!FServer->waitForStarted(10000))
+            return QStringLiteral("cannot start postgres: ") + FServer->errorString();
+        QByteArray log;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000 && FServer->state() == QProcess::Running) {
+            FServer->waitForReadyRead(200);
+            log += FServer->readAll();
+            if (log.contains("ready to accept connections")) {
+                qputenv("PGPASSWORD", FPassword.toUtf8());
+                return {};
+            }
+        }
+        const QString text = QString::fromLocal8Bit(log).right(2000);
+        Stop();
+        return QStringLiteral("postgres did not become ready: ") + text;
+    }
+
     static QString BinDir()
     {
         const QDir base(QStringLiteral("/usr/lib/postgresql"));

@@ -1,10 +1,13 @@
 // rovav-collector as a process against dur207-sim --meters as a process,
-// both on 127.0.0.1, into a SQLite archive: the archive of every meter
-// equals its rings read directly, whatever happened on the way (a second
-// run, meters dropping the connection mid-download, the collector killed
-// at random moments), and a ring that wrapped in between leaves a gap row.
+// both on 127.0.0.1, into a SQLite archive or a PostgreSQL server the test
+// starts itself: the archive of every meter equals its rings read directly,
+// whatever happened on the way (a second run, meters dropping the
+// connection mid-download, the collector killed at random moments, the
+// database server stopped and started), and a ring that wrapped in between
+// leaves a gap row.
 
 #include "archive/Archive.h"
+#include "common/PgServer.h"
 #include "common/SimProcess.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -30,6 +33,7 @@ const QStringList kSimArgs{"--seed", "11", "--history-days", "2", "--capacity", 
 struct TRings
 {
     std::map<uint16_t, std::vector<TDUR207_filerec_aggregated>> Agg;
+    std::vector<TDUR207_filerec_mstream> Stream;
 };
 
 // Waits for AFlag with the event loop running (the client hands its
@@ -45,7 +49,7 @@ bool Wait(const bool &AFlag, int AMs = 10000)
 
 // Every record of profiles 2..4 in ring order, read record by record
 // without the profile loader.
-bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings)
+bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = false)
 {
     TDUR207Client client;
     bool opened = false, announced = false;
@@ -65,6 +69,23 @@ bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings)
     client.zur_read_storage_info(AMeter.Unit);
     if (!Wait(done) || !ok)
         return false;
+    if (AStream) {
+        const TDUR207_file_info &f = info.files[0];
+        for (uint32_t k = 1; k <= f.rec_count; ++k) {
+            done = ok = false;
+            client.on_zur_read_filerec_mstream = [&](uint8_t, TMBCBError ACode, const QString &,
+                                                     const TDUR207_filerec_mstream &A) {
+                ok = ACode == cbeNoError && A.header.status == 0;
+                if (ok)
+                    ARings.Stream.push_back(A);
+                done = true;
+            };
+            client.zur_read_filerec_mstream(AMeter.Unit, (f.last_index + k) % f.rec_count);
+            if (!Wait(done) || !ok)
+                return false;
+        }
+        return true;
+    }
     for (uint16_t fid = 2; fid <= 4; ++fid) {
         const TDUR207_file_info &f = info.files[fid - 1];
         auto &list = ARings.Agg[fid];
@@ -124,7 +145,8 @@ TRun RunCollector(const QStringList &AArgs)
     return r;
 }
 
-bool SameRecord(const TDUR207_filerec_aggregated &A, const TDUR207_filerec_aggregated &B)
+template <class TRecord>
+bool SameRecord(const TRecord &A, const TRecord &B)
 {
     return std::memcmp(&A, &B, sizeof A) == 0;
 }
@@ -136,7 +158,31 @@ class TstCollector : public QObject
     Q_OBJECT
 private:
     QTemporaryDir FDir;
-    QString Db() const { return QStringLiteral("sqlite:") + FDir.filePath("archive.sqlite"); }
+    std::unique_ptr<TPgServer> FPg;
+    QString FUrl;
+    int FDatabases = 0;
+    QString Db() const { return FUrl; }
+
+    // A fresh archive of the engine in the row's "engine" column (SQLite
+    // when the test has none).
+    void FreshArchive()
+    {
+        const bool pg = QTest::currentDataTag() && QByteArray(QTest::currentDataTag()).endsWith("PostgreSQL");
+        if (!pg) {
+            QFile::remove(FDir.filePath("archive.sqlite"));
+            FUrl = QStringLiteral("sqlite:") + FDir.filePath("archive.sqlite");
+            return;
+        }
+        if (!FPg) {
+            FPg = std::make_unique<TPgServer>();
+            const QString error = FPg->Start();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        const QString name = QStringLiteral("collector%1").arg(++FDatabases);
+        const QString error = FPg->CreateDatabase(name);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        FUrl = FPg->Url(name);
+    }
 
     // The archive holds exactly the rings' records of every meter.
     void CompareArchive(const std::vector<TSimProcessMeter> &AMeters)
@@ -165,7 +211,7 @@ private:
     }
 
 private slots:
-    void init() { QFile::remove(FDir.filePath("archive.sqlite")); }
+    void init() { FreshArchive(); }
 
     void usageErrors_data()
     {
@@ -187,8 +233,9 @@ private slots:
     void archiveEqualsRings_data()
     {
         QTest::addColumn<QStringList>("layout");
-        QTest::newRow("a port per meter") << QStringList{};
-        QTest::newRow("one gateway for all") << QStringList{"--gateway"};
+        QTest::newRow("a port per meter, SQLite") << QStringList{};
+        QTest::newRow("one gateway for all, SQLite") << QStringList{"--gateway"};
+        QTest::newRow("a port per meter, PostgreSQL") << QStringList{};
     }
     void archiveEqualsRings()
     {
@@ -291,6 +338,12 @@ private slots:
 
     // kill -9 at random moments, then a clean run: whole records only, no
     // loss, no duplicate.
+    void killedAtRandomMoments_data()
+    {
+        QTest::addColumn<int>("unused");
+        QTest::newRow("SQLite") << 0;
+        QTest::newRow("PostgreSQL") << 0;
+    }
     void killedAtRandomMoments()
     {
         TSimProcess sim;
@@ -308,6 +361,65 @@ private slots:
         const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         CompareArchive(sim.Meters);
+    }
+
+    // The server goes away while the collector runs and P1 keeps growing on
+    // the meters: the collector reports, waits, and once the server is back
+    // catches up from the rings; nothing lost, nothing stored twice.
+    void databaseOutage_data()
+    {
+        QTest::addColumn<int>("unused");
+        QTest::newRow("PostgreSQL") << 0;
+    }
+    void databaseOutage()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        const QString list = WriteList(FDir.path(), sim.Meters);
+        QProcess p;
+        p.start(kCollector, {"--list", list, "--db", Db(), "--profiles", "1", "--live-interval", "1"});
+        QVERIFY(p.waitForStarted());
+        auto newest = [&](const QString &ASerial) -> uint32_t {
+            QString error;
+            auto archive = TArchive::Open(Db(), &error);
+            return archive ? archive->NewestRecord(ASerial, 1).value_or(0) : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters[1].Serial) != 0, 20000);
+        const uint32_t before = newest(sim.Meters[1].Serial);
+
+        FPg->Stop();
+        // P1 closes a record every few seconds: let some pile up on the meters.
+        uint32_t onMeter = 0;
+        for (int i = 0; i < 2; ++i) {
+            QTest::qWait(2500); // the outage itself: nothing to wait for but time
+            TRings rings;
+            QVERIFY(ReadRings(sim.Meters[1], rings, true));
+            onMeter = rings.Stream.back().header.datetime;
+        }
+        QVERIFY(onMeter > before); // records the archive could not take while it was down
+        const QString error = FPg->Restart();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters[1].Serial) >= onMeter, 90000);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QLatin1String("archive: ")));
+
+        // The archive's P1 equals the ring wherever both reach.
+        QString openError;
+        auto archive = TArchive::Open(Db(), &openError);
+        QVERIFY2(archive, qPrintable(openError));
+        for (const auto &m : sim.Meters) {
+            TRings rings;
+            QVERIFY(ReadRings(m, rings, true));
+            const auto stored = archive->LoadStream(m.Serial, rings.Stream.front().header.datetime, 0xFFFFFFFFu);
+            QVERIFY(stored && !stored->empty());
+            QVERIFY(stored->size() <= rings.Stream.size());
+            for (size_t i = 0; i < stored->size(); ++i)
+                QVERIFY2(SameRecord((*stored)[i], rings.Stream[i]), qPrintable(QStringLiteral("%1 P1 record %2")
+                                                                                  .arg(m.Serial)
+                                                                                  .arg(i)));
+        }
     }
 
     // SIGTERM ends a running collector cleanly; entries added to the list
