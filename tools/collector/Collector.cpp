@@ -52,8 +52,10 @@ bool TCollector::Start()
 {
     if (!LoadList(true, false))
         return false;
-    if (!FStore.Archive())
-        return false; // reported by the store
+    // A single pass needs the archive now; a service waits for it (reported
+    // by the store, retried with back-off).
+    if (!FStore.Archive() && FOptions.Once)
+        return false;
     if (!FOptions.Once) {
         FWatcher.addPath(FOptions.ListFile);
         const QString dir = QFileInfo(FOptions.ListFile).absolutePath();
@@ -133,7 +135,8 @@ void TCollector::Schedule()
     if (FStopping) {
         if (running == 0) {
             FDone = true;
-            emit Finished(kCollectorExitOk);
+            // An interrupted single pass did not read every meter.
+            emit Finished(FOptions.Once ? kCollectorExitSomeFailed : kCollectorExitOk);
         }
         return;
     }
@@ -151,8 +154,13 @@ void TCollector::Schedule()
             if (link.Busy() || running >= FOptions.Jobs || Now() < link.NextPass)
                 continue;
             if (link.Attempts == 0 || retry) {
-                if (FStore.Down() && !FStore.Archive())
+                if (FStore.Down() && !FStore.Archive()) {
+                    // The archive went away during the pass: this link's
+                    // meters stay for the next run.
+                    FFailures = true;
+                    link.Attempts = kOnceTries;
                     continue;
+                }
                 ++link.Attempts;
                 ++running;
                 link.StartPass(FOptions.LiveInterval > 0, true, link.Attempts > 1);

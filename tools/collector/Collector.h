@@ -35,6 +35,8 @@ public:
     void Stop();
 
     int LinkCount() const { return static_cast<int>(FLinks.size()); }
+    // See TCollectorContext::CaughtUp.
+    void SetCaughtUp(std::function<void(uint16_t, uint64_t, qint64)> AHandler) { FContext.CaughtUp = std::move(AHandler); }
 
 signals:
     void Finished(int AExitCode);

@@ -114,6 +114,10 @@ void TCollectorLink::Stop()
 
 void TCollectorLink::OpenPort()
 {
+    if (FLoader) {
+        FLoader->DetachClient();
+        FLoader.reset();
+    }
     FClient = std::make_unique<TDUR207Client>();
     const TQALObj &first = FMeters[FQueue.front()].Entry;
     auto opened = [this](bool AOpened, const QString &AErrorText) {
@@ -146,6 +150,12 @@ void TCollectorLink::NextMeter()
 {
     if (FStopping || FQueue.empty()) {
         EndPass();
+        return;
+    }
+    if (!FClient->PortOpened()) {
+        // The peer closed the connection (a gateway restarting, a meter
+        // dropping it): the next meter gets a new one.
+        OpenPort();
         return;
     }
     FCurrent = FQueue.front();
@@ -299,6 +309,8 @@ bool TCollectorLink::Flush()
             return false;
         }
     }
+    QElapsedTimer storeTime;
+    storeTime.start();
     bool ok;
     if (FFid == 1) {
         const auto &all = FLoader->DataStr();
@@ -315,7 +327,7 @@ bool TCollectorLink::Flush()
     }
     FAdded += archive->LastStored();
     qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "stored" << archive->LastStored() << "of"
-                                   << loaded - FFlushed;
+                                   << loaded - FFlushed << "in" << storeTime.elapsed() << "ms";
     FFlushed = loaded;
     return true;
 }
@@ -341,6 +353,8 @@ void TCollectorLink::OnLoadFinished()
     }
     // Records new to the archive (the search starts at the newest one kept).
     const uint64_t fresh = FAdded;
+    if (FCtx.CaughtUp)
+        FCtx.CaughtUp(FFid, fresh, FLoadTime.nsecsElapsed());
     if (fresh > 0 || FCtx.Options.Once)
         FCtx.Progress(QStringLiteral("%1 P%2: %3 records, %4 s")
                           .arg(Current().Serial)

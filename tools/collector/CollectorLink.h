@@ -39,6 +39,9 @@ struct TCollectorContext
     TCollectorStore &Store;
     std::function<void(const QString &)> Progress; // a line for stdout
     std::function<void(const QString &)> Error;    // a line for stderr
+    // Optional: a profile caught up (records new to the archive, from the
+    // first request of the profile to the last commit), for measurements.
+    std::function<void(uint16_t AFid, uint64_t ARecords, qint64 ANsecs)> CaughtUp = {};
 };
 
 class TCollectorLink : public QObject
