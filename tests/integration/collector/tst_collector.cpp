@@ -8,6 +8,7 @@
 
 #include "archive/Archive.h"
 #include "common/PgServer.h"
+#include "common/PtyPair.h"
 #include "common/SimProcess.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -49,14 +50,20 @@ bool Wait(const bool &AFlag, int AMs = 10000)
 
 // Every record of profiles 2..4 in ring order, read record by record
 // without the profile loader.
-bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = false)
+// ADevice: the master's end of the simulator's serial line (RTU); empty
+// for TCP.
+bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = false, const QString &ADevice = {})
 {
     TDUR207Client client;
     bool opened = false, announced = false;
-    client.OpenPortTCP(QStringLiteral("127.0.0.1"), AMeter.TcpPort, [&](bool AOpened, const QString &) {
+    auto onOpen = [&](bool AOpened, const QString &) {
         opened = AOpened;
         announced = true;
-    });
+    };
+    if (ADevice.isEmpty())
+        client.OpenPortTCP(QStringLiteral("127.0.0.1"), AMeter.TcpPort, onOpen);
+    else
+        client.OpenPortSerial(ADevice, br115200, ptNONE, onOpen);
     if (!Wait(announced) || !opened)
         return false;
     TDUR207_storage_info info{};
@@ -108,15 +115,18 @@ bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = fa
     return true;
 }
 
-QString WriteList(const QString &ADir, const std::vector<TSimProcessMeter> &AMeters)
+QString WriteList(const QString &ADir, const std::vector<TSimProcessMeter> &AMeters, const QString &ADevice = {})
 {
     TQALList list;
     for (const auto &m : AMeters) {
         TQALObj *e = list.Insert();
         e->Caption = QStringLiteral("Meter %1").arg(m.Serial);
-        e->PortType = qptTCP;
+        e->PortType = ADevice.isEmpty() ? qptTCP : qptSerial;
         e->Host = QStringLiteral("127.0.0.1");
         e->Port = m.TcpPort;
+        e->COMPort = ADevice;
+        e->COMPortBdr = br115200;
+        e->COMPortPty = ptNONE;
         e->UnitID = m.Unit;
     }
     const QString path = ADir + QStringLiteral("/meters.zur");
@@ -185,14 +195,14 @@ private:
     }
 
     // The archive holds exactly the rings' records of every meter.
-    void CompareArchive(const std::vector<TSimProcessMeter> &AMeters)
+    void CompareArchive(const std::vector<TSimProcessMeter> &AMeters, const QString &ADevice = {})
     {
         QString error;
         auto archive = TArchive::Open(Db(), &error);
         QVERIFY2(archive, qPrintable(error));
         for (const auto &m : AMeters) {
             TRings rings;
-            QVERIFY(ReadRings(m, rings));
+            QVERIFY(ReadRings(m, rings, false, ADevice));
             for (uint16_t fid = 2; fid <= 4; ++fid) {
                 const auto stored = archive->LoadAggregated(m.Serial, fid, 0, 0xFFFFFFFFu);
                 QVERIFY2(stored, qPrintable(archive->LastError()));
@@ -236,27 +246,37 @@ private slots:
         QTest::newRow("a port per meter, SQLite") << QStringList{};
         QTest::newRow("one gateway for all, SQLite") << QStringList{"--gateway"};
         QTest::newRow("a port per meter, PostgreSQL") << QStringList{};
+        QTest::newRow("an RTU bus, SQLite") << QStringList{"--rtu"};
     }
     void archiveEqualsRings()
     {
         QFETCH(QStringList, layout);
+        TPtyPair pty;
+        QString device; // the collector's end of the bus
+        QStringList transport{"--tcp", "127.0.0.1:0"};
+        if (layout == QStringList{"--rtu"}) {
+            QVERIFY2(pty.Start(), "socat pty pair");
+            transport = {"--rtu", pty.Paths[0]};
+            device = pty.Paths[1];
+            layout.clear();
+        }
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3", "--tcp", "127.0.0.1:0"} + layout + kSimArgs, 3));
-        const QString list = WriteList(FDir.path(), sim.Meters);
+        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3"} + transport + layout + kSimArgs, 3));
+        const QString list = WriteList(FDir.path(), sim.Meters, device);
         const QStringList args{"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"};
 
         const TRun first = RunCollector(args);
         QVERIFY2(first.ExitCode == 0, qPrintable(first.Err));
         QVERIFY2(first.Out.contains(QStringLiteral("%1 P2: 150 records, ").arg(sim.Meters[2].Serial)),
                  qPrintable(first.Out));
-        CompareArchive(sim.Meters);
+        CompareArchive(sim.Meters, device);
 
         // A second pass finds nothing new and stores nothing twice.
         const TRun second = RunCollector(args);
         QVERIFY2(second.ExitCode == 0, qPrintable(second.Err));
         QVERIFY2(second.Out.contains(QStringLiteral("%1 P2: 0 records, ").arg(sim.Meters[0].Serial)),
                  qPrintable(second.Out));
-        CompareArchive(sim.Meters);
+        CompareArchive(sim.Meters, device);
 
         QString error;
         auto archive = TArchive::Open(Db(), &error);
