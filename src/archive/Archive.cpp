@@ -184,7 +184,7 @@ QString StatementSql(TStatement AStatement)
                               "ON CONFLICT (meter_id, rec_time_packed, rec_hash) DO NOTHING RETURNING id");
     case stInsertItem:
         return QStringLiteral("INSERT INTO stream_item (record_id, seq, quantity_id, item_time, value, raw_value) "
-                              "VALUES (?, ?, ?, ?, ?, ?)");
+                              "VALUES "); // + one "(?, ?, ?, ?, ?, ?)" per item
     case stInsertMeterSerial:
         return QStringLiteral(
             "INSERT INTO meter (serial, updated_utc) VALUES (?, ?) ON CONFLICT (serial) DO NOTHING");
@@ -291,9 +291,12 @@ struct TArchive::TImpl
     std::map<QString, qint64> MeterIds; // committed meters only
     std::map<QString, qint64> PendingMeterIds;
     std::array<std::unique_ptr<QSqlQuery>, stCount> Queries;
+    // The items of one P1 record go in one statement, one per item count.
+    std::map<int, std::unique_ptr<QSqlQuery>> ItemQueries;
 
     ~TImpl()
     {
+        ItemQueries.clear();
         for (auto &q : Queries)
             q.reset();
         if (Db.isValid())
@@ -357,9 +360,43 @@ struct TArchive::TImpl
     {
         Stored = 0;
         Error.clear();
-        if (!ExecText(Engine == aeSQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-            return false;
+        const QString begin = Engine == aeSQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        if (!ExecText(begin)) {
+            // A server that went away and came back (restart, failover):
+            // one new connection, then the caller's retry rules apply.
+            if (Engine != aePostgreSQL || !Reconnect() || !ExecText(begin))
+                return false;
+        }
         InTransaction = true;
+        return true;
+    }
+
+    QSqlQuery *ItemQuery(int ACount)
+    {
+        auto &q = ItemQueries[ACount];
+        if (!q) {
+            QStringList rows;
+            for (int i = 0; i < ACount; ++i)
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            auto fresh = std::make_unique<QSqlQuery>(Db);
+            if (!fresh->prepare(StatementSql(stInsertItem) + rows.join(QStringLiteral(", ")))) {
+                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                return nullptr;
+            }
+            q = std::move(fresh);
+        }
+        return q.get();
+    }
+
+    bool Reconnect()
+    {
+        ItemQueries.clear();
+        for (auto &q : Queries)
+            q.reset();
+        Db.close();
+        if (!Db.open())
+            return Fail(QStringLiteral("the archive database is not reachable"), Db.lastError());
+        qCDebug(lcArchive) << "reconnected to the archive";
         return true;
     }
 
@@ -385,6 +422,8 @@ struct TArchive::TImpl
         for (auto &q : Queries)
             if (q)
                 q->finish();
+        for (auto &[count, q] : ItemQueries)
+            q->finish();
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCDebug(lcArchive) << "rollback:" << q.lastError().text();
@@ -490,6 +529,15 @@ bool TArchive::TImpl::Migrate()
             return Fail(QStringLiteral("cannot write the schema version"), q.lastError()), Rollback();
     }
     return Commit();
+}
+
+TArchiveMeter ArchiveMeterFromConfig(const TDUR207_config_factory &AConfig)
+{
+    TArchiveMeter m;
+    m.Serial = QString::number(AConfig.serial_number);
+    m.Product = DUR207ProductName(AConfig).trimmed();
+    m.Firmware = QString::number(AConfig.revision_fw);
+    return m;
 }
 
 TArchive::TArchive()
@@ -642,10 +690,12 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
         for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
                          qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
             q->bindValue(c++, v);
-        if (!d.Exec(*q, QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
-                            .arg(AFid)
-                            .arg(ASerial, RecordTimeText(r.header.datetime))))
-            return d.Rollback();
+        if (!q->exec()) // the message is built only for a failure: it costs more than the row
+            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
+                              .arg(AFid)
+                              .arg(ASerial, RecordTimeText(r.header.datetime)),
+                          q->lastError()),
+                   d.Rollback();
         stored += q->numRowsAffected() > 0 ? 1 : 0;
     }
     if (!d.Commit())
@@ -670,16 +720,19 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         return false;
     const auto meter = d.MeterId(ASerial);
     QSqlQuery *rec = meter ? d.Query(stInsertStream) : nullptr;
-    QSqlQuery *item = rec ? d.Query(stInsertItem) : nullptr;
-    if (!item)
+    if (!rec)
         return d.Rollback();
     const QString now = NowUtcText();
     uint64_t stored = 0;
     for (const auto &[time, index] : order) {
         const TDUR207_filerec_mstream &r = ARecords[index];
         const int count = std::min<int>(r.count, TDUR207_filerec_mstream::kItemCount);
-        const QString what = QStringLiteral("cannot store a P1 record of meter %1 (%2)")
-                                 .arg(ASerial, RecordTimeText(r.header.datetime));
+        const auto failed = [&](const QSqlQuery &AQuery) {
+            d.Fail(QStringLiteral("cannot store a P1 record of meter %1 (%2)")
+                       .arg(ASerial, RecordTimeText(r.header.datetime)),
+                   AQuery.lastError());
+            return d.Rollback();
+        };
         rec->bindValue(0, *meter);
         rec->bindValue(1, time);
         rec->bindValue(2, PackedTimeText(r.header.datetime));
@@ -687,8 +740,8 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         rec->bindValue(4, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
         rec->bindValue(5, now);
         rec->bindValue(6, count);
-        if (!d.Exec(*rec, what))
-            return d.Rollback();
+        if (!rec->exec())
+            return failed(*rec);
         if (!rec->next())
             continue; // already stored
         const qint64 recordId = rec->value(0).toLongLong();
@@ -700,6 +753,11 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         bool anchored = false;
         uint32_t anchorTick = 0;
         QVariant itemTime = NullText();
+        if (count == 0)
+            continue;
+        QSqlQuery *item = d.ItemQuery(count);
+        if (!item)
+            return d.Rollback();
         for (int s = 0; s < count; ++s) {
             const TDUR207_mstream_item &it = r.items[s];
             const uint32_t raw = DUR207ItemU32(it);
@@ -712,15 +770,17 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
                                                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                                           : NullText();
             }
-            item->bindValue(0, recordId);
-            item->bindValue(1, s);
-            item->bindValue(2, int(it.id));
-            item->bindValue(3, itemTime);
-            item->bindValue(4, it.id < 36 ? QVariant(double(DUR207ItemF32(it))) : QVariant(QMetaType::fromType<double>()));
-            item->bindValue(5, qint64(raw));
-            if (!d.Exec(*item, what))
-                return d.Rollback();
+            const int c = 6 * s;
+            item->bindValue(c, recordId);
+            item->bindValue(c + 1, s);
+            item->bindValue(c + 2, int(it.id));
+            item->bindValue(c + 3, itemTime);
+            item->bindValue(c + 4,
+                            it.id < 36 ? QVariant(double(DUR207ItemF32(it))) : QVariant(QMetaType::fromType<double>()));
+            item->bindValue(c + 5, qint64(raw));
         }
+        if (!item->exec())
+            return failed(*item);
     }
     if (!d.Commit())
         return false;
@@ -787,6 +847,27 @@ bool TArchive::StoreLive(const QString &ASerial, const TArchiveLive &ALive)
     if (!d.Commit())
         return false;
     d.Stored = stored;
+    return true;
+}
+
+bool TArchive::CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo)
+{
+    TImpl &d = *FImpl;
+    if (!d.Begin())
+        return false;
+    QSqlQuery q(d.Db);
+    q.prepare(QStringLiteral("DELETE FROM gap WHERE meter_id = (SELECT id FROM meter WHERE serial = ?) "
+                             "AND fid = ? AND from_packed >= ? AND to_packed <= ?"));
+    q.bindValue(0, ASerial);
+    q.bindValue(1, int(AFid));
+    q.bindValue(2, qint64(AFrom));
+    q.bindValue(3, qint64(ATo));
+    if (!d.Exec(q, QStringLiteral("cannot close the gaps of meter %1").arg(ASerial)))
+        return d.Rollback();
+    const uint64_t closed = uint64_t(std::max(0, q.numRowsAffected()));
+    if (!d.Commit())
+        return false;
+    d.Stored = closed;
     return true;
 }
 

@@ -55,6 +55,11 @@ struct TArchiveLive
     TDUR207_energy Energy{};
 };
 
+// Identity and description of a meter from its factory configuration: the
+// serial number as decimal text, the product name, the firmware revision.
+// Every writer (collector, card import) names meters this way.
+TArchiveMeter ArchiveMeterFromConfig(const TDUR207_config_factory &AConfig);
+
 class TArchive
 {
 public:
@@ -79,6 +84,9 @@ public:
     bool StoreStream(const QString &ASerial, const std::vector<TDUR207_filerec_mstream> &ARecords);
     bool StoreGap(const TArchiveGap &AGap);
     bool StoreLive(const QString &ASerial, const TArchiveLive &ALive);
+    // Removes the gap rows of a profile that lie within [AFrom, ATo]: the
+    // caller has stored every record of that span (a card's whole ring).
+    bool CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
 
     // Readers.
     // Newest stored record time of a meter's profile; 0 when none, nullopt on error.

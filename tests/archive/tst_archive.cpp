@@ -426,6 +426,46 @@ private slots:
         QCOMPARE(archive->LoadAggregated(QStringLiteral("207101"), 2, 0, kAll)->size(), size_t(kBatches * kPerBatch));
         QCOMPARE(archive->Meters()->size(), 3u);
     }
+
+    // Last: it stops and restarts the shared server. A store cut off by the
+    // outage leaves nothing; the next store after the restart reconnects.
+    void postgresOutage()
+    {
+        TTestDb db;
+        auto archive = OpenFresh(true, &db);
+        QVERIFY(archive);
+        QVERIFY(archive->StoreAggregated(kSerial, 2, {Agg(Packed(2024, 1, 1), 0)}));
+        std::vector<TDUR207_filerec_aggregated> big;
+        for (int n = 0; n < 20000; ++n)
+            big.push_back(Agg(Packed(2024, 2 + n / 2688, 1 + (n / 96) % 28, (n / 4) % 24, 15 * (n % 4)), n));
+        bool stored = true;
+        QString error;
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            QString openError;
+            auto own = TArchive::Open(db.Url, &openError);
+            stored = own && own->StoreAggregated(kSerial, 2, big);
+            error = own ? own->LastError() : openError;
+        }));
+        writer->start();
+        // Cut the server off while the writer's transaction is open.
+        QTRY_VERIFY_WITH_TIMEOUT(FDbs.Scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                                                "application_name = 'rovav' AND xact_start IS NOT NULL"))
+                                         .toInt()
+                                     > 0,
+                                 20000);
+        FDbs.Server().Stop();
+        QVERIFY(writer->wait(30000));
+        QVERIFY(!stored);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!archive->StoreAggregated(kSerial, 2, {Agg(Packed(2024, 1, 2), 1)}));
+        QVERIFY(!archive->LastError().isEmpty());
+        const QString restart = FDbs.Server().Restart();
+        QVERIFY2(restart.isEmpty(), qPrintable(restart));
+        QVERIFY2(archive->StoreAggregated(kSerial, 2, {Agg(Packed(2024, 1, 2), 1)}), qPrintable(archive->LastError()));
+        const auto all = archive->LoadAggregated(kSerial, 2, 0, kAll);
+        QVERIFY(all);
+        QCOMPARE(all->size(), 2u); // nothing of the cut-off batch
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -90,9 +90,19 @@ public:
         if (!initOk)
             return QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(init.readAll()).right(2000);
 
+        FBin = bin;
+        FData = data;
         FPort = FreePort();
         if (FPort == 0)
             return QStringLiteral("no free port on 127.0.0.1");
+        return Launch();
+    }
+
+    // Starts the stopped server again on the same cluster and port (a
+    // database outage in a test: Stop(), then Restart()).
+    QString Restart()
+    {
+        Stop();
         return Launch();
     }
 
@@ -106,14 +116,6 @@ public:
             FServer->kill();
             FServer->waitForFinished(5000);
         }
-    }
-
-    // Stops the server and starts it again on the same port and data (an
-    // outage seen by the clients); returns the error text.
-    QString Restart()
-    {
-        Stop();
-        return Launch();
     }
 
     bool Running() const { return FServer && FServer->state() == QProcess::Running; }
@@ -148,15 +150,12 @@ public:
     }
 
 private:
-    // Runs the postmaster on the cluster and port made by Start.
     QString Launch()
     {
-        const QString data = FDir.path() + QStringLiteral("/data");
-        const QString bin = BinDir();
         FServer = std::make_unique<QProcess>();
         FServer->setProcessChannelMode(QProcess::MergedChannels);
-        StartAs(*FServer, bin + QStringLiteral("/postgres"),
-                {QStringLiteral("-D"), data, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
+        StartAs(*FServer, FBin + QStringLiteral("/postgres"),
+                {QStringLiteral("-D"), FData, QStringLiteral("-k"), FSocketDir, QStringLiteral("-h"),
                  QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(FPort), QStringLiteral("-c"),
                  QStringLiteral("fsync=off"), QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
                  QStringLiteral("-c"), QStringLiteral("max_connections=40")});
@@ -209,6 +208,7 @@ private:
 
     QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/rovav-pg-XXXXXX")};
     QStringList FRunAs;
+    QString FBin, FData;
     QString FSocketDir;
     QString FPassword;
     quint16 FPort = 0;

@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kSim = QStringLiteral(ROVAV_SIM_PROGRAM);
 const QString kCollector = QStringLiteral(ROVAV_COLLECTOR_PROGRAM);
 
 // Small rings so a pass is quick; P1 left out where rings are compared
@@ -261,22 +260,22 @@ private slots:
             layout.clear();
         }
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3"} + transport + layout + kSimArgs, 3));
-        const QString list = WriteList(FDir.path(), sim.Meters, device);
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "3"} + transport + layout + kSimArgs, 3));
+        const QString list = WriteList(FDir.path(), sim.Meters(), device);
         const QStringList args{"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"};
 
         const TRun first = RunCollector(args);
         QVERIFY2(first.ExitCode == 0, qPrintable(first.Err));
-        QVERIFY2(first.Out.contains(QStringLiteral("%1 P2: 150 records, ").arg(sim.Meters[2].Serial)),
+        QVERIFY2(first.Out.contains(QStringLiteral("%1 P2: 150 records, ").arg(sim.Meters()[2].Serial)),
                  qPrintable(first.Out));
-        CompareArchive(sim.Meters, device);
+        CompareArchive(sim.Meters(), device);
 
         // A second pass finds nothing new and stores nothing twice.
         const TRun second = RunCollector(args);
         QVERIFY2(second.ExitCode == 0, qPrintable(second.Err));
-        QVERIFY2(second.Out.contains(QStringLiteral("%1 P2: 0 records, ").arg(sim.Meters[0].Serial)),
+        QVERIFY2(second.Out.contains(QStringLiteral("%1 P2: 0 records, ").arg(sim.Meters()[0].Serial)),
                  qPrintable(second.Out));
-        CompareArchive(sim.Meters, device);
+        CompareArchive(sim.Meters(), device);
 
         QString error;
         auto archive = TArchive::Open(Db(), &error);
@@ -284,7 +283,7 @@ private slots:
         const auto meters = archive->Meters();
         QVERIFY(meters);
         QCOMPARE(int(meters->size()), 3);
-        for (const auto &m : sim.Meters) {
+        for (const auto &m : sim.Meters()) {
             const auto live = archive->LatestLive(m.Serial);
             QVERIFY2(live, qPrintable(m.Serial));
             QVERIFY(live->MeterTime != 0);
@@ -301,33 +300,33 @@ private slots:
         uint32_t newestBefore = 0;
         {
             TSimProcess sim;
-            QVERIFY(sim.Start(kSim, ring + QStringList{"--start", "2024-05-10 12:02:00"}));
-            const QString list = WriteList(FDir.path(), sim.Meters);
+            QVERIFY(sim.StartMeters(ring + QStringList{"--start", "2024-05-10 12:02:00"}, 1));
+            const QString list = WriteList(FDir.path(), sim.Meters());
             const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2"});
             QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
             QString error;
             auto archive = TArchive::Open(Db(), &error);
-            newestBefore = archive->NewestRecord(sim.Meters[0].Serial, 2).value_or(0);
+            newestBefore = archive->NewestRecord(sim.Meters()[0].Serial, 2).value_or(0);
             QCOMPARE(newestBefore, PackDateTimeParts(2024, 5, 10, 11, 45, 0));
         }
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, ring + QStringList{"--start", "2024-05-11 12:02:00"}));
+        QVERIFY(sim.StartMeters(ring + QStringList{"--start", "2024-05-11 12:02:00"}, 1));
         TRings rings;
-        QVERIFY(ReadRings(sim.Meters[0], rings));
+        QVERIFY(ReadRings(sim.Meters()[0], rings));
         const uint32_t oldestOnMeter = rings.Agg[2].front().header.datetime;
-        const QString list = WriteList(FDir.path(), sim.Meters);
+        const QString list = WriteList(FDir.path(), sim.Meters());
         const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
 
         QString error;
         auto archive = TArchive::Open(Db(), &error);
-        const auto gaps = archive->Gaps(sim.Meters[0].Serial);
+        const auto gaps = archive->Gaps(sim.Meters()[0].Serial);
         QVERIFY(gaps);
         QCOMPARE(int(gaps->size()), 1);
         QCOMPARE(gaps->front().Fid, uint16_t(2));
         QCOMPARE(gaps->front().From, newestBefore);
         QCOMPARE(gaps->front().To, oldestOnMeter);
-        const auto stored = archive->LoadAggregated(sim.Meters[0].Serial, 2, 0, 0xFFFFFFFFu);
+        const auto stored = archive->LoadAggregated(sim.Meters()[0].Serial, 2, 0, 0xFFFFFFFFu);
         QCOMPARE(int(stored->size()), 10 + 10); // both rings, nothing lost of either
     }
 
@@ -336,11 +335,10 @@ private slots:
     void metersDroppingMidDownload()
     {
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim,
-                          QStringList{"--meters", "2", "--tcp", "127.0.0.1:0", "--faults", "drop:p=0.03:fc=20"}
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "2", "--tcp", "127.0.0.1:0", "--faults", "drop:p=0.03:fc=20"}
                               + kSimArgs,
                           2));
-        const QString list = WriteList(FDir.path(), sim.Meters);
+        const QString list = WriteList(FDir.path(), sim.Meters());
         const QStringList args{"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4", "--live-interval", "0"};
         TRun r;
         bool sawFailure = false;
@@ -352,8 +350,8 @@ private slots:
         QCOMPARE(r.ExitCode, 0);
         QVERIFY2(sawFailure, "the fault plan should have hit at least once");
         sim.Stop(); // the faults would also hit the direct read
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
-        CompareArchive(sim.Meters);
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        CompareArchive(sim.Meters());
     }
 
     // kill -9 at random moments, then a clean run: whole records only, no
@@ -367,8 +365,8 @@ private slots:
     void killedAtRandomMoments()
     {
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "3", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 3));
-        const QString list = WriteList(FDir.path(), sim.Meters);
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "3", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 3));
+        const QString list = WriteList(FDir.path(), sim.Meters());
         QRandomGenerator random(20240510);
         for (int run = 0; run < 5; ++run) {
             QProcess p;
@@ -380,7 +378,7 @@ private slots:
         }
         const TRun r = RunCollector({"--list", list, "--db", Db(), "--once", "--profiles", "2,3,4"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
-        CompareArchive(sim.Meters);
+        CompareArchive(sim.Meters());
     }
 
     // The server goes away while the collector runs and P1 keeps growing on
@@ -394,8 +392,8 @@ private slots:
     void databaseOutage()
     {
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
-        const QString list = WriteList(FDir.path(), sim.Meters);
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "2", "--gateway", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        const QString list = WriteList(FDir.path(), sim.Meters());
         QProcess p;
         p.start(kCollector, {"--list", list, "--db", Db(), "--profiles", "1", "--live-interval", "1"});
         QVERIFY(p.waitForStarted());
@@ -404,8 +402,8 @@ private slots:
             auto archive = TArchive::Open(Db(), &error);
             return archive ? archive->NewestRecord(ASerial, 1).value_or(0) : 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters[1].Serial) != 0, 20000);
-        const uint32_t before = newest(sim.Meters[1].Serial);
+        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters()[1].Serial) != 0, 20000);
+        const uint32_t before = newest(sim.Meters()[1].Serial);
 
         FPg->Stop();
         // P1 closes a record every few seconds: let some pile up on the meters.
@@ -413,13 +411,13 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QTest::qWait(2500); // the outage itself: nothing to wait for but time
             TRings rings;
-            QVERIFY(ReadRings(sim.Meters[1], rings, true));
+            QVERIFY(ReadRings(sim.Meters()[1], rings, true));
             onMeter = rings.Stream.back().header.datetime;
         }
         QVERIFY(onMeter > before); // records the archive could not take while it was down
         const QString error = FPg->Restart();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters[1].Serial) >= onMeter, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(newest(sim.Meters()[1].Serial) >= onMeter, 90000);
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
@@ -429,7 +427,7 @@ private slots:
         QString openError;
         auto archive = TArchive::Open(Db(), &openError);
         QVERIFY2(archive, qPrintable(openError));
-        for (const auto &m : sim.Meters) {
+        for (const auto &m : sim.Meters()) {
             TRings rings;
             QVERIFY(ReadRings(m, rings, true));
             const auto stored = archive->LoadStream(m.Serial, rings.Stream.front().header.datetime, 0xFFFFFFFFu);
@@ -447,8 +445,8 @@ private slots:
     void listChangesAndSigterm()
     {
         TSimProcess sim;
-        QVERIFY(sim.Start(kSim, QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
-        const QString list = WriteList(FDir.path(), {sim.Meters[0]});
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "2", "--tcp", "127.0.0.1:0"} + kSimArgs, 2));
+        const QString list = WriteList(FDir.path(), {sim.Meters()[0]});
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(kCollector, {"--list", list, "--db", Db(), "--profiles", "3", "--live-interval", "1"});
@@ -460,7 +458,7 @@ private slots:
             return meters ? int(meters->size()) : 0;
         };
         QTRY_COMPARE_WITH_TIMEOUT(known(), 1, 15000);
-        WriteList(FDir.path(), sim.Meters);
+        WriteList(FDir.path(), sim.Meters());
         QTRY_COMPARE_WITH_TIMEOUT(known(), 2, 15000);
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(10000));
