@@ -248,6 +248,29 @@ void TCollectorLink::NextProfile()
     FNewest = *newest;
     FFlushed = 0;
     FAdded = 0;
+    uint32_t start = FNewest;
+    FBehind = FNewest != 0 && file.dt_last != 0 && file.dt_last < FNewest;
+    if (FBehind) {
+        // The meter's newest record is older than the newest one kept: its
+        // clock was set back (or its profile cleared). A search from the
+        // archive's newest record would find nothing for as long as the
+        // meter stays behind, so its records are read from the last one
+        // seen in this run (the whole ring the first time); those already
+        // kept are no-ops, and no gap is told from the times.
+        uint32_t &seen = m.Behind[FFid];
+        if (seen == file.dt_last) {
+            NextProfile(); // nothing new since
+            return;
+        }
+        if (seen == 0)
+            FCtx.Error(QStringLiteral("%1: P%2: the meter's newest record (%3) is older than the archive's (%4); "
+                                      "reading its ring")
+                           .arg(Caption())
+                           .arg(FFid)
+                           .arg(FormatPackedDateTime(file.dt_last), FormatPackedDateTime(FNewest)));
+        start = seen;
+        FNewest = 0;
+    }
 
     // A fresh loader per profile: its record lists hold one catch-up only.
     FLoader = std::make_unique<TPSLoadData>();
@@ -266,8 +289,8 @@ void TCollectorLink::NextProfile()
                 OnLoadFinished();
         },
         Qt::QueuedConnection);
-    const TDateTime from = UnpackDateTime(FNewest ? FNewest : kFirstPacked);
-    qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "from" << FormatPackedDateTime(FNewest);
+    const TDateTime from = UnpackDateTime(start ? start : kFirstPacked);
+    qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "from" << FormatPackedDateTime(start);
     try {
         FLoader->LoadInterval(from, kLastDateTime);
     } catch (const std::exception &e) {
@@ -338,6 +361,7 @@ void TCollectorLink::OnLoadFinished()
         return;
     const bool stored = Flush();
     const QString message = FLoader->LastMessage();
+    const auto loaded = static_cast<size_t>(FLoader->LoadedCount());
     FLoader->DetachClient();
     if (!stored) {
         ArchiveFailed({});
@@ -351,6 +375,10 @@ void TCollectorLink::OnLoadFinished()
         MeterFailed(QStringLiteral("P%1: %2").arg(FFid).arg(message));
         return;
     }
+    if (FBehind && loaded > 0)
+        Current().Behind[FFid] = FFid == 1 ? TimeOf(FLoader->DataStr().back()) : TimeOf(FLoader->DataAgg().back());
+    else if (!FBehind)
+        Current().Behind[FFid] = 0;
     // Records new to the archive (the search starts at the newest one kept).
     const uint64_t fresh = FAdded;
     if (FCtx.CaughtUp)

@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -81,6 +82,9 @@ private:
         QString Serial;
         TCollectorBackoff Backoff{5000, 300000};
         bool Failed = false;
+        // Per profile: the meter's newest record when it was last read in
+        // full while its records lay behind the archive's newest one.
+        std::array<uint32_t, 5> Behind{};
     };
 
     void OpenPort();
@@ -122,7 +126,8 @@ private:
     TDUR207_storage_info FInfo{};
     size_t FProfileIndex = 0;
     uint16_t FFid = 0;
-    uint32_t FNewest = 0;
+    uint32_t FNewest = 0; // newest record kept; 0: no gap check
+    bool FBehind = false; // the meter's records are older than the archive's newest
     size_t FFlushed = 0;
     uint64_t FAdded = 0; // records the archive did not have yet
     uint32_t FLoadGeneration = 0;

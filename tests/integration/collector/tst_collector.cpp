@@ -330,6 +330,46 @@ private slots:
         QCOMPARE(int(stored->size()), 10 + 10); // both rings, nothing lost of either
     }
 
+    // The meter comes back with its clock set back by two days: its records
+    // are all older than the newest one kept, and are kept as well.
+    void meterClockSetBack()
+    {
+        const QStringList ring{"--seed", "5", "--history-days", "1", "--capacity", "50,10,10,4", "--tcp",
+                               "127.0.0.1:0"};
+        auto stored = [&](const QString &ASerial) {
+            QString error;
+            auto archive = TArchive::Open(Db(), &error);
+            const auto records = archive ? archive->LoadAggregated(ASerial, 2, 0, 0xFFFFFFFFu) : std::nullopt;
+            return records ? int(records->size()) : -1;
+        };
+        QString serial;
+        {
+            TSimProcess sim;
+            QVERIFY(sim.StartMeters(ring + QStringList{"--start", "2024-05-11 12:02:00"}, 1));
+            serial = sim.Meters()[0].Serial;
+            const TRun r = RunCollector({"--list", WriteList(FDir.path(), sim.Meters()), "--db", Db(), "--once",
+                                         "--profiles", "2"});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+            QCOMPARE(stored(serial), 10);
+        }
+        TSimProcess sim;
+        QVERIFY(sim.StartMeters(ring + QStringList{"--start", "2024-05-09 12:02:00"}, 1));
+        const QStringList args{"--list", WriteList(FDir.path(), sim.Meters()), "--db", Db(), "--once",
+                               "--profiles", "2"};
+        const TRun r = RunCollector(args);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY2(r.Err.contains(QLatin1String("older than the archive's")), qPrintable(r.Err));
+        QCOMPARE(stored(serial), 20);
+        QVERIFY2(r.Out.contains(QStringLiteral("%1 P2: 10 records, ").arg(serial)), qPrintable(r.Out));
+        const TRun again = RunCollector(args);
+        QCOMPARE(again.ExitCode, 0);
+        QCOMPARE(stored(serial), 20);
+        QString error;
+        auto archive = TArchive::Open(Db(), &error);
+        const auto gaps = archive->Gaps(serial);
+        QVERIFY(gaps && gaps->empty()); // a clock set back is no hole in the history
+    }
+
     // Meters that drop the connection now and then: every run keeps what
     // it stored, the next one continues from there.
     void metersDroppingMidDownload()
