@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 #ifdef ROVAV_SIM_PROGRAM
 inline QString SimProgram() { return QStringLiteral(ROVAV_SIM_PROGRAM); }
@@ -47,6 +48,14 @@ inline TProgramRun RunProgram(const QString &AProgram, const QStringList &AArgs,
     r.Err = p.readAllStandardError();
     return r;
 }
+
+// One meter of a simulator started with --meters.
+struct TSimProcessMeter
+{
+    uint16_t TcpPort = 0; // 0 without a TCP transport
+    uint8_t Unit = 1;
+    QString Serial;
+};
 
 // One simulator process. Start takes the program's arguments (a transport
 // among them, e.g. "--tcp", "127.0.0.1:0") and returns once the simulator
@@ -85,6 +94,42 @@ public:
         return false;
     }
 
+    // Start for a simulator of several meters (--meters N): returns once
+    // ACount meters have named themselves, each after its port line.
+    bool StartMeters(const QStringList &AArgs, int ACount, int ATimeoutMs = 30000)
+    {
+        FOutput.clear();
+        FMeters.clear();
+        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess.start(FProgram, AArgs);
+        if (!FProcess.waitForStarted(5000))
+            return false;
+        static const QRegularExpression tcp(QStringLiteral("^dur207-sim: TCP \\S+:(\\d+)$"));
+        static const QRegularExpression meter(QStringLiteral("^dur207-sim: unit (\\d+), serial number (\\d+), seed"));
+        QString pending;
+        uint16_t port = 0;
+        QElapsedTimer t;
+        t.start();
+        while (int(FMeters.size()) < ACount && t.elapsed() < ATimeoutMs && FProcess.state() == QProcess::Running) {
+            FProcess.waitForReadyRead(100);
+            const QString text = QString::fromLocal8Bit(FProcess.readAllStandardOutput());
+            FOutput += text;
+            pending += text;
+            qsizetype nl;
+            while ((nl = pending.indexOf(QLatin1Char('\n'))) >= 0) {
+                const QString line = pending.left(nl);
+                pending.remove(0, nl + 1);
+                if (const auto m = tcp.match(line); m.hasMatch())
+                    port = uint16_t(m.captured(1).toUInt());
+                else if (const auto u = meter.match(line); u.hasMatch())
+                    FMeters.push_back({port, uint8_t(u.captured(1).toUInt()), u.captured(2)});
+            }
+        }
+        FPort = FMeters.empty() ? 0 : FMeters.front().TcpPort;
+        return int(FMeters.size()) == ACount;
+    }
+    const std::vector<TSimProcessMeter> &Meters() const { return FMeters; }
+
     // SIGKILL to the process id, then reaped.
     void Stop()
     {
@@ -106,4 +151,5 @@ private:
     QProcess FProcess;
     QString FOutput;
     uint16_t FPort = 0;
+    std::vector<TSimProcessMeter> FMeters;
 };

@@ -1,9 +1,13 @@
 #pragma once
-// TDUR207Simulator: a simulated DUR207 meter on Modbus TCP, UDP and RTU at
-// once. It owns the meter model, the transports and the fault plan, keeps
-// the meter's clock running from a monotonic timer, and counts the requests
-// it received per function code so tests can check how often a command
-// arrived.
+// TDUR207Simulator: one or several simulated DUR207 meters on Modbus TCP,
+// UDP and RTU at once. It owns the meter models, the transports and the
+// fault plan, keeps the meters' clocks running from a monotonic timer, and
+// counts the requests it received per function code so tests can check how
+// often a command arrived.
+//
+// Several meters either listen on consecutive ports (one meter per port,
+// each answering its own unit id) or share one port or serial line and are
+// told apart by unit id, as behind a gateway or on an RS-485 bus.
 //
 // Threading: everything runs on the thread that owns the object, driven by
 // its event loop (sockets, a notifier on the serial line, timers). Tests
@@ -20,6 +24,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class TDUR207Simulator : public QObject, private TSimRequestSink
 {
@@ -31,11 +36,12 @@ public:
 
     // Opens the transports named in the options; throws std::runtime_error.
     void Start();
-    // Bound ports (0 when the transport is off).
-    uint16_t TcpPort() const;
-    uint16_t UdpPort() const;
+    // Bound ports (0 when the transport is off) of meter AIndex.
+    uint16_t TcpPort(int AIndex = 0) const;
+    uint16_t UdpPort(int AIndex = 0) const;
 
-    TSimMeter &Meter() { return *FMeter; }
+    int MeterCount() const { return static_cast<int>(FMeters.size()); }
+    TSimMeter &Meter(int AIndex = 0) { return *FMeters.at(static_cast<size_t>(AIndex)); }
     TSimFaultPlan &Faults() { return FFaults; }
 
     // Requests addressed to this meter (its unit id or broadcast) that were
@@ -48,18 +54,36 @@ signals:
     void RequestReceived(uint8_t AUnit, uint8_t AFunction);
 
 private:
+    // Hands a transport's requests to one meter (AIndex >= 0) or to the
+    // meter with the request's unit id (AIndex < 0).
+    class TRoute : public TSimRequestSink
+    {
+    public:
+        TRoute(TDUR207Simulator &ASim, int AIndex) : FSim(ASim), FIndex(AIndex) {}
+        TSimAnswer HandleRequest(TSimTransport ATransport, uint8_t AUnit, const QByteArray &APdu,
+                                 TSimSession &ASession) override;
+        void HandleLineError(TSimTransport ATransport, TSimLineError AError) override;
+
+    private:
+        TDUR207Simulator &FSim;
+        int FIndex;
+    };
+
     TSimAnswer HandleRequest(TSimTransport ATransport, uint8_t AUnit, const QByteArray &APdu,
                              TSimSession &ASession) override;
     void HandleLineError(TSimTransport ATransport, TSimLineError AError) override;
+    TSimAnswer MeterRequest(size_t AIndex, TSimTransport ATransport, uint8_t AUnit, const QByteArray &APdu,
+                            TSimSession &ASession);
     void Advance();
 
     TSimOptions FOptions;
-    std::unique_ptr<TSimMeter> FMeter;
+    std::vector<std::unique_ptr<TSimMeter>> FMeters;
     TSimFaultPlan FFaults;
     QElapsedTimer FClock;
     QTimer FCycle;
-    std::unique_ptr<TSimTcpTransport> FTcp;
-    std::unique_ptr<TSimUdpTransport> FUdp;
+    std::vector<std::unique_ptr<TRoute>> FRoutes;
+    std::vector<std::unique_ptr<TSimTcpTransport>> FTcp;
+    std::vector<std::unique_ptr<TSimUdpTransport>> FUdp;
     std::unique_ptr<TSimRtuTransport> FRtu;
     std::array<int, 256> FCounts{};
     int FTotal = 0;

@@ -1,6 +1,7 @@
 #include "SimCard.h"
 
 #include "SimMeter.h"
+#include "SimOptions.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -59,4 +60,18 @@ void SimWriteCard(const TSimMeter &AMeter, const QString &ADir)
     WriteFile(dir, QStringLiteral("QKWH.BIN"), Bytes(AMeter.Energy()));
     WriteFile(dir, QStringLiteral("QSTAT.BIN"), Bytes(AMeter.Statistics()));
     WriteFile(dir, QStringLiteral("QSTATDT.BIN"), Bytes(AMeter.StatisticsDT()));
+}
+
+QStringList SimWriteCards(const TSimOptions &AOptions)
+{
+    QStringList dirs;
+    for (int i = 0; i < AOptions.Meters; ++i) {
+        const TSimMeter meter(SimMeterOptionsOf(AOptions, i));
+        const QString dir = AOptions.Meters == 1 ? AOptions.CardDir
+                                                 : QDir(AOptions.CardDir).filePath(QString::number(
+                                                       meter.ConfigFactory().serial_number));
+        SimWriteCard(meter, dir);
+        dirs << dir;
+    }
+    return dirs;
 }

@@ -55,6 +55,8 @@ QString SimUsage()
         "  --udp HOST:PORT          Modbus over UDP\n"
         "  --rtu DEVICE[:BAUD[:PARITY]]  Modbus RTU on a serial device (parity N, E or O)\n"
         "  --unit N                 unit id 1..247 (default 1)\n"
+        "  --meters N               N meters: consecutive TCP/UDP ports, or unit ids N.. on one line\n"
+        "  --gateway                with --meters: one TCP/UDP port answering unit ids UNIT..UNIT+N-1\n"
         "  --serial-number N        production serial number\n"
         "  --voltage 230|57         voltage class\n"
         "  --current-ma 5000|1000|25000  nominal current\n"
@@ -82,6 +84,10 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
         }
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             o.Help = true;
+            continue;
+        }
+        if (a == QLatin1String("--gateway")) {
+            o.Gateway = true;
             continue;
         }
         if (i + 1 >= AArgs.size())
@@ -115,6 +121,8 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
                     o.Meter.BaudIndex = k;
         } else if (a == QLatin1String("--unit")) {
             o.Meter.Unit = static_cast<uint8_t>(ToInt(a, v, 1, 247));
+        } else if (a == QLatin1String("--meters")) {
+            o.Meters = static_cast<int>(ToInt(a, v, 1, 1000));
         } else if (a == QLatin1String("--serial-number")) {
             o.Meter.SerialNumber = static_cast<uint32_t>(ToInt(a, v, 1, 2147483647));
         } else if (a == QLatin1String("--voltage")) {
@@ -155,6 +163,14 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
             throw ESimOptions(QStringLiteral("Unknown option: %1").arg(a));
         }
     }
+    if (SimSharedPort(o) && o.Meter.Unit + o.Meters - 1 > 247)
+        throw ESimOptions(QStringLiteral("--meters: unit ids %1..%2 do not fit in 1..247")
+                              .arg(o.Meter.Unit)
+                              .arg(o.Meter.Unit + o.Meters - 1));
+    if (o.TcpPort > 0 && !SimSharedPort(o) && o.TcpPort + o.Meters - 1 > 65535)
+        throw ESimOptions(QStringLiteral("--meters: TCP ports beyond 65535"));
+    if (o.UdpPort > 0 && !SimSharedPort(o) && o.UdpPort + o.Meters - 1 > 65535)
+        throw ESimOptions(QStringLiteral("--meters: UDP ports beyond 65535"));
     if (!seedGiven)
         o.Meter.Seed = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
     if (!startGiven) {
@@ -164,4 +180,24 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
         o.Meter.Start = SimFromCivil(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()) + t.msec();
     }
     return o;
+}
+
+bool SimSharedPort(const TSimOptions &AOptions)
+{
+    return AOptions.Meters > 1 && (AOptions.Gateway || !AOptions.RtuDevice.isEmpty());
+}
+
+TSimMeterOptions SimMeterOptionsOf(const TSimOptions &AOptions, int AIndex)
+{
+    TSimMeterOptions m = AOptions.Meter;
+    if (AIndex == 0)
+        return m;
+    const auto i = static_cast<uint64_t>(AIndex);
+    m.SerialNumber = AOptions.Meter.SerialNumber + static_cast<uint32_t>(AIndex);
+    // A large odd step keeps the derived seeds apart and the first meter's
+    // seed the one given.
+    m.Seed = AOptions.Meter.Seed + i * 0x9E3779B97F4A7C15ULL;
+    if (SimSharedPort(AOptions))
+        m.Unit = static_cast<uint8_t>(AOptions.Meter.Unit + AIndex);
+    return m;
 }

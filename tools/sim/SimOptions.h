@@ -26,6 +26,11 @@ struct TSimOptions
     int RtuBaud = 115200;
     char RtuParity = 'N';
     TSimMeterOptions Meter;
+    // Several meters in one process: TCP/UDP on consecutive ports, or with
+    // Gateway one port answering unit ids Unit..Unit+Meters-1; RTU always
+    // one line with those unit ids.
+    int Meters = 1;
+    bool Gateway = false;
     QString CardDir;
     QString Faults;
     bool Verbose = false;
@@ -37,5 +42,10 @@ struct TSimOptions
 // the computer's local time.
 TSimOptions ParseSimOptions(const QStringList &AArgs);
 QString SimUsage();
+// The settings of meter AIndex (0..Meters-1): serial number and seed count
+// up from the first meter's, unit ids too when the meters share a port.
+TSimMeterOptions SimMeterOptionsOf(const TSimOptions &AOptions, int AIndex);
+// True when the meters share one port and are told apart by unit id.
+bool SimSharedPort(const TSimOptions &AOptions);
 // "YYYY-MM-DD HH:MM:SS"; false when it is not a real date-time.
 bool ParseSimDateTime(const QString &AText, TSimWallMs &AResult);

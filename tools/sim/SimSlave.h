@@ -23,6 +23,9 @@ struct TSimSession
     bool FactoryGranted = false;
     bool RestartArmed = false; // first half of the restart sequence seen
     uint32_t Generation = 0;   // the device's restart count when the grants were made
+    // Several meters behind one connection (a gateway, a multi-drop line):
+    // each meter keeps its own grants, indexed by the meter.
+    std::vector<TSimSession> Meters;
 };
 
 // A register space. Every call returns 0 or a Modbus exception code; on an

@@ -29,9 +29,8 @@ int main(int argc, char *argv[])
         QLoggingCategory::setFilterRules(QStringLiteral("rovav.sim.debug=true\nrovav.sim.*.debug=true"));
     try {
         if (!options.CardDir.isEmpty()) {
-            TSimMeter meter(options.Meter);
-            SimWriteCard(meter, options.CardDir);
-            out << "dur207-sim: card folder written to " << options.CardDir << "\n";
+            for (const QString &dir : SimWriteCards(options))
+                out << "dur207-sim: card folder written to " << dir << "\n";
             return 0;
         }
         if (options.TcpPort < 0 && options.UdpPort < 0 && options.RtuDevice.isEmpty()) {
@@ -40,15 +39,19 @@ int main(int argc, char *argv[])
         }
         TDUR207Simulator sim(options);
         sim.Start();
-        // Tests started with port 0 read the bound ports from these lines.
-        if (sim.TcpPort())
-            out << "dur207-sim: TCP " << options.TcpHost << ":" << sim.TcpPort() << "\n";
-        if (sim.UdpPort())
-            out << "dur207-sim: UDP " << options.UdpHost << ":" << sim.UdpPort() << "\n";
-        if (!options.RtuDevice.isEmpty())
-            out << "dur207-sim: RTU " << options.RtuDevice << " " << options.RtuBaud << " Bd\n";
-        out << "dur207-sim: unit " << sim.Meter().UnitId() << ", serial number "
-            << sim.Meter().ConfigFactory().serial_number << ", seed " << options.Meter.Seed << "\n";
+        // Tests started with port 0 read the bound ports from these lines:
+        // one block per meter, the port lines before the meter's line.
+        for (int i = 0; i < sim.MeterCount(); ++i) {
+            if (sim.TcpPort(i))
+                out << "dur207-sim: TCP " << options.TcpHost << ":" << sim.TcpPort(i) << "\n";
+            if (sim.UdpPort(i))
+                out << "dur207-sim: UDP " << options.UdpHost << ":" << sim.UdpPort(i) << "\n";
+            if (!options.RtuDevice.isEmpty() && i == 0)
+                out << "dur207-sim: RTU " << options.RtuDevice << " " << options.RtuBaud << " Bd\n";
+            out << "dur207-sim: unit " << sim.Meter(i).UnitId() << ", serial number "
+                << sim.Meter(i).ConfigFactory().serial_number << ", seed " << SimMeterOptionsOf(options, i).Seed
+                << "\n";
+        }
         out.flush();
         return app.exec();
     } catch (const std::exception &e) {
