@@ -6,7 +6,7 @@
 #include "app/FormPageZur.h"
 #include "app/FormTheme.h"
 #include "app/FormZurListView.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "app/ShellSettings.h"
 #include "app/UpdateCheck.h"
 #include "devices/ZurList.h"

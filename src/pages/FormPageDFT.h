@@ -51,8 +51,6 @@ public:
     static void SaveChartImage(const QImage &AImage, const QString &AFileName);
 
     // Colours as the settings file keeps them: red + green * 256 + blue * 65536.
-    static int ColorToInt(const QColor &AColor);
-    static QColor IntToColor(int AValue);
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;

@@ -4,7 +4,7 @@
 
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
