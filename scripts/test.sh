@@ -24,10 +24,15 @@ fi
 if has_stage nogui; then
     # The core builds without a widget: configure with the GUI switched off
     # and build what remains (libraries, rovav-cli, dur207-sim, core tests).
-    # Compiler caching, where set up, makes this cheap after the normal build.
+    # With ccache the objects are shared between runs (and with a normal
+    # build that uses it): the build directory is left out of the hash.
     stamp "build without the GUI"
-    cmake -S . -B build-nogui -G Ninja -Wno-dev -DROVAV_BUILD_GUI=OFF >/dev/null
-    cmake --build build-nogui
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S . -B build-nogui -G Ninja -Wno-dev -DROVAV_BUILD_GUI=OFF "${launcher[@]}" >/dev/null
+    CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 cmake --build build-nogui
     if ninja -C build-nogui -t targets all 2>/dev/null | grep -E '^(rovav|rovav_gui|tst_[a-z_]*gui):' >&2; then
         echo "!! widget targets in the build without the GUI" >&2
         exit 1
