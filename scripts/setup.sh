@@ -9,7 +9,8 @@ PKGS=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev libqt6svg6-dev
       libbz2-dev libmodbus-dev clang libclang-rt-14-dev
       socat python3 python3-pymodbus python3-serial mbpoll
-      xvfb xauth fonts-dejavu-core)
+      xvfb xauth fonts-dejavu-core
+      postgresql libqt6sql6-sqlite libqt6sql6-psql)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

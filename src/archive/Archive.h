@@ -8,7 +8,9 @@
 // (meter, profile, record time, record content), so storing a record that is
 // already stored is a no-op and two different records with equal times
 // (the meter's clock set back) are both kept. Every Store* call is one
-// transaction: it is applied whole or not at all.
+// transaction: it is applied whole or not at all. A PostgreSQL connection
+// lost to a server restart is opened anew by the next Store* call; a store
+// that fails can simply be repeated later.
 //
 // Threading: a TArchive and its database connection belong to the thread
 // that opened it; open one per thread that needs the database. Failures are
@@ -55,6 +57,11 @@ struct TArchiveLive
     TDUR207_energy Energy{};
 };
 
+// Identity and description of a meter from its factory configuration: the
+// serial number as decimal text, the product name, the firmware revision.
+// Every writer (collector, card import) names meters this way.
+TArchiveMeter ArchiveMeterFromConfig(const TDUR207_config_factory &AConfig);
+
 class TArchive
 {
 public:
@@ -69,6 +76,8 @@ public:
     virtual ~TArchive();
 
     QString LastError() const;
+    // Rows the last successful Store* call added (0: everything was already stored).
+    uint64_t LastStored() const;
 
     // Writers. Each call is one transaction.
     bool StoreMeter(const TArchiveMeter &AMeter);
@@ -77,6 +86,9 @@ public:
     bool StoreStream(const QString &ASerial, const std::vector<TDUR207_filerec_mstream> &ARecords);
     bool StoreGap(const TArchiveGap &AGap);
     bool StoreLive(const QString &ASerial, const TArchiveLive &ALive);
+    // Removes the gap rows of a profile that lie within [AFrom, ATo]: the
+    // caller has stored every record of that span (a card's whole ring).
+    bool CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
 
     // Readers.
     // Newest stored record time of a meter's profile; 0 when none, nullopt on error.
@@ -88,6 +100,7 @@ public:
     LoadAggregated(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
     std::optional<std::vector<TDUR207_filerec_mstream>>
     LoadStream(const QString &ASerial, uint32_t AFrom, uint32_t ATo);
+    // Nullopt with an empty LastError() when the meter has no snapshot.
     std::optional<TArchiveLive> LatestLive(const QString &ASerial);
 
 private:

@@ -167,36 +167,40 @@ bool CliLoadCard(const QString &APath, uint32_t AFileID, TDateTime AFrom, TDateT
     return true;
 }
 
+int RunProfileFrom(const QString &AVerb, const QStringList &AArgs, const TCliRecordSource &ASource)
+{
+    uint32_t fid = 0;
+    TDateTime from = 0, to = 0;
+    if (const int rc = ParseInterval(AVerb, AArgs, fid, from, to); rc != kExitOk)
+        return rc;
+    TCliLoadResult result;
+    if (!ASource(fid, from, to, result))
+        return kExitFailed;
+    return PrintRecords(result);
+}
+
 int RunProfile(const QStringList &AArgs)
 {
     QStringList args = AArgs;
     TCliConnection conn;
     if (const QString error = TakeConnectionOptions(args, conn); !error.isEmpty())
         return UsageError(error);
-    uint32_t fid = 0;
-    TDateTime from = 0, to = 0;
-    if (const int rc = ParseInterval(QStringLiteral("profile"), args, fid, from, to); rc != kExitOk)
-        return rc;
-    TCliLoadResult result;
     try {
-        if (!CliLoadOnline(conn, fid, from, to, result))
-            return kExitFailed;
+        return RunProfileFrom(QStringLiteral("profile"), args,
+                              [&conn](uint32_t AFid, TDateTime AFrom, TDateTime ATo, TCliLoadResult &AResult) {
+                                  return CliLoadOnline(conn, AFid, AFrom, ATo, AResult);
+                              });
     } catch (const EModbusError &e) {
         return UsageError(e.Message());
     }
-    return PrintRecords(result);
 }
 
 int RunCardLoad(const QString &APath, const QStringList &AArgs)
 {
-    uint32_t fid = 0;
-    TDateTime from = 0, to = 0;
-    if (const int rc = ParseInterval(QStringLiteral("card load"), AArgs, fid, from, to); rc != kExitOk)
-        return rc;
-    TCliLoadResult result;
-    if (!CliLoadCard(APath, fid, from, to, result))
-        return kExitFailed;
-    return PrintRecords(result);
+    return RunProfileFrom(QStringLiteral("card load"), AArgs,
+                          [&APath](uint32_t AFid, TDateTime AFrom, TDateTime ATo, TCliLoadResult &AResult) {
+                              return CliLoadCard(APath, AFid, AFrom, ATo, AResult);
+                          });
 }
 
 } // namespace cli

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace cli {
@@ -31,6 +32,16 @@ bool CliLoadCard(const QString &APath, uint32_t AFileID, TDateTime AFrom, TDateT
 
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS".
 bool ParseCliDateTime(const QString &AText, TDateTime &AValue);
+
+// Where the profile and table verbs take their records from: the meter,
+// a card folder or the archive. False after an opening error (printed).
+using TCliRecordSource = std::function<bool(uint32_t AFileID, TDateTime AFrom, TDateTime ATo, TCliLoadResult &)>;
+
+// The profile verb's body on any record source: AArgs = FID "FROM" "TO";
+// AVerb names the verb in usage errors.
+int RunProfileFrom(const QString &AVerb, const QStringList &AArgs, const TCliRecordSource &ASource);
+// The table verb's body on any record source: AArgs = FID "DATE" [--group G].
+int RunTableFrom(const QString &AVerb, const QStringList &AArgs, const TCliRecordSource &ASource);
 
 // card DIR load FID "FROM" "TO" / card DIR table FID "DATE" [--group G];
 // AArgs without DIR and the sub-verb.

@@ -71,34 +71,39 @@ int PrintTable(const TTableArgs &AArgs, const TCliLoadResult &AResult)
 
 } // namespace
 
+int RunTableFrom(const QString &AVerb, const QStringList &AArgs, const TCliRecordSource &ASource)
+{
+    TTableArgs t;
+    if (const int rc = ParseTableArgs(AVerb, AArgs, t); rc != kExitOk)
+        return rc;
+    TCliLoadResult result;
+    if (!ASource(t.Fid, t.From, t.To, result))
+        return kExitFailed;
+    return PrintTable(t, result);
+}
+
 int RunTable(const QStringList &AArgs)
 {
     QStringList args = AArgs;
     TCliConnection conn;
     if (const QString error = TakeConnectionOptions(args, conn); !error.isEmpty())
         return UsageError(error);
-    TTableArgs t;
-    if (const int rc = ParseTableArgs(QStringLiteral("table"), args, t); rc != kExitOk)
-        return rc;
-    TCliLoadResult result;
     try {
-        if (!CliLoadOnline(conn, t.Fid, t.From, t.To, result))
-            return kExitFailed;
+        return RunTableFrom(QStringLiteral("table"), args,
+                            [&conn](uint32_t AFid, TDateTime AFrom, TDateTime ATo, TCliLoadResult &AResult) {
+                                return CliLoadOnline(conn, AFid, AFrom, ATo, AResult);
+                            });
     } catch (const EModbusError &e) {
         return UsageError(e.Message());
     }
-    return PrintTable(t, result);
 }
 
 int RunCardTable(const QString &APath, const QStringList &AArgs)
 {
-    TTableArgs t;
-    if (const int rc = ParseTableArgs(QStringLiteral("card table"), AArgs, t); rc != kExitOk)
-        return rc;
-    TCliLoadResult result;
-    if (!CliLoadCard(APath, t.Fid, t.From, t.To, result))
-        return kExitFailed;
-    return PrintTable(t, result);
+    return RunTableFrom(QStringLiteral("card table"), AArgs,
+                        [&APath](uint32_t AFid, TDateTime AFrom, TDateTime ATo, TCliLoadResult &AResult) {
+                            return CliLoadCard(APath, AFid, AFrom, ATo, AResult);
+                        });
 }
 
 } // namespace cli

@@ -26,6 +26,7 @@ int RunDevices(const QStringList &AArgs);
 int RunCard(const QStringList &AArgs);
 int RunProfile(const QStringList &AArgs);
 int RunTable(const QStringList &AArgs);
+int RunArchive(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -46,6 +47,7 @@ const cli::TCliVerb kVerbs[] = {
     {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
     {"profile", "profile FID \"FROM\" \"TO\"  the records of a profile interval as the Data page loads them", cli::RunProfile},
     {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
+    {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
     {nullptr, nullptr, nullptr},
 };
 
