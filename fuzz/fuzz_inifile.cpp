@@ -1,6 +1,6 @@
 // The settings file reader: any bytes decode, parse and read back with every
 // typed reader, and the text the document writes reads back unchanged.
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 
 #include <QByteArray>
 

@@ -3,14 +3,15 @@
 # under the sanitizers and the fuzzers:
 #   build       the normal build and the whole suite
 #   build-asan  the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
-#   build-tsan  the Modbus master and profile loader tests under ThreadSanitizer
+#   build-nogui the core and the command-line programs alone (ROVAV_BUILD_GUI=OFF)
+#   build-tsan  the tests labelled "threads" under ThreadSanitizer
 #   build-fuzz  every libFuzzer target for ROVAV_FUZZ_SECONDS (default 20 s) each
-# ROVAV_TEST_STAGES picks the stages to run; the default, all four, is what
+# ROVAV_TEST_STAGES picks the stages to run; the default, all five, is what
 # CI runs (e.g. ROVAV_TEST_STAGES=normal for a quick local run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-STAGES=${ROVAV_TEST_STAGES:-normal asan tsan fuzz}
+STAGES=${ROVAV_TEST_STAGES:-normal nogui asan tsan fuzz}
 has_stage() { [[ " $STAGES " == *" $1 "* ]]; }
 stamp() { echo "== $(date -u +%H:%M:%S) $*"; }
 
@@ -18,6 +19,24 @@ if has_stage normal; then
     stamp "normal build and tests"
     scripts/setup.sh build
     ctest --test-dir build --output-on-failure -j2
+fi
+
+if has_stage nogui; then
+    # The core builds without a widget: configure with the GUI switched off
+    # and build what remains (libraries, rovav-cli, dur207-sim, core tests).
+    # With ccache the objects are shared between runs (and with a normal
+    # build that uses it): the build directory is left out of the hash.
+    stamp "build without the GUI"
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S . -B build-nogui -G Ninja -Wno-dev -DROVAV_BUILD_GUI=OFF "${launcher[@]}" >/dev/null
+    CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 cmake --build build-nogui
+    if ninja -C build-nogui -t targets all 2>/dev/null | grep -E '^(rovav|rovav_gui|tst_[a-z_]*gui):' >&2; then
+        echo "!! widget targets in the build without the GUI" >&2
+        exit 1
+    fi
 fi
 
 if has_stage asan; then
@@ -33,30 +52,15 @@ if has_stage asan; then
         ctest --test-dir build-asan --output-on-failure -j2
 fi
 
-# The tests whose code runs on more than one thread: the Modbus worker and
-# everything that waits on it (meter client, profile loader, simulator peers).
-TSAN_TESTS=(tst_modbusclient tst_modbus_peer tst_dur207client tst_psloaddata tst_profileload
-            tst_sim_client tst_sim_meterclient tst_fwupdate_sim tst_faults tst_clientbinding tst_zursession)
+# The tests whose code runs on more than one thread carry the ctest label
+# "threads" (rovav_add_test ... LABEL ... threads); tests_threads builds them.
 if has_stage tsan; then
     stamp "TSan build"
     cmake -S . -B build-tsan -G Ninja -Wno-dev -DROVAV_SANITIZE=thread >/dev/null
-    # The list is read once: a `grep -q` on ninja's output would end the pipe
-    # early, and under pipefail a listed test would count as missing.
-    known=$(ninja -C build-tsan -t targets all 2>/dev/null)
-    targets=()
-    for t in "${TSAN_TESTS[@]}"; do
-        if grep -q "^$t:" <<<"$known"; then
-            targets+=("$t")
-        else
-            echo "!! $t is not a target of build-tsan" >&2
-            exit 1
-        fi
-    done
-    cmake --build build-tsan --target "${targets[@]}"
+    cmake --build build-tsan --target tests_threads
     stamp "TSan tests"
-    regex="^($(IFS='|'; echo "${targets[*]}"))\$"
     TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0" \
-        ctest --test-dir build-tsan --output-on-failure -j2 -R "$regex"
+        ctest --test-dir build-tsan --output-on-failure -j2 -L threads --no-tests=error
 fi
 
 if has_stage fuzz; then

@@ -7,7 +7,7 @@
 #include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
 #include "app/FormZurListView.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "app/ShellSettings.h"
 #include "app/FormUpdateLink.h"
 #include "app/UpdateCheck.h"

@@ -1,6 +1,6 @@
 #include "devices/ZurList.h"
 
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 
 #include <QFile>
 #include <QJsonArray>

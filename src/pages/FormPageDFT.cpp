@@ -1,7 +1,8 @@
 #include "pages/FormPageDFT.h"
 
+#include "app/FormColor.h"
 #include "app/FormDialogs.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "pages/FormChartExport.h"
 
@@ -314,20 +315,10 @@ void TPageDFTForm::resizeEvent(QResizeEvent *AEvent)
     ScaleFonts();
 }
 
-int TPageDFTForm::ColorToInt(const QColor &AColor)
-{
-    return AColor.red() | AColor.green() << 8 | AColor.blue() << 16;
-}
-
-QColor TPageDFTForm::IntToColor(int AValue)
-{
-    return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
-}
-
 void TPageDFTForm::SaveINI(TIniFileLocaleSafe &AIni)
 {
     TPageZurForm::SaveINI(AIni);
-    AIni.WriteInteger(kSection, QStringLiteral("ColorDFT"), ColorToInt(FBarColor));
+    AIni.WriteInteger(kSection, QStringLiteral("ColorDFT"), ColorToBGR(FBarColor));
     AIni.WriteInteger(kSection, QStringLiteral("UI"), FOptions.Quantity);
     AIni.WriteInteger(kSection, QStringLiteral("Phase"), FOptions.Phase);
     AIni.WriteInteger(kSection, QStringLiteral("OE"), FOptions.Selection);
@@ -343,7 +334,7 @@ void TPageDFTForm::LoadINI(TIniFileLocaleSafe &AIni)
         const int value = AIni.ReadInteger(kSection, AKey, ACurrent);
         return value >= 0 && value <= AMax ? value : ACurrent;
     };
-    FBarColor = IntToColor(inRange(QStringLiteral("ColorDFT"), ColorToInt(FBarColor), 0xFFFFFF));
+    FBarColor = ColorFromBGR(inRange(QStringLiteral("ColorDFT"), ColorToBGR(FBarColor), 0xFFFFFF));
     FBarSet->setColor(FBarColor);
     FBarSet->setBorderColor(FBarColor.darker(140));
     SetQuantity(inRange(QStringLiteral("UI"), FOptions.Quantity, 1));

@@ -46,10 +46,6 @@ public:
     // The chart as a picture, as copied and saved.
     QImage ChartImage() const;
 
-    // Colours as the settings file keeps them: red + green * 256 + blue * 65536.
-    static int ColorToInt(const QColor &AColor);
-    static QColor IntToColor(int AValue);
-
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 

@@ -1,7 +1,8 @@
 #include "pages/FormPageVAW.h"
 
+#include "app/FormColor.h"
 #include "app/FormDialogs.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "pages/VAWSeries.h"
 
@@ -48,10 +49,6 @@ const char *const kValueNames[4][10] = {
 const int kTotalRowTags[10] = {0, 2, 6, 6, 6, 7, 8, 9, 10, 0};
 
 QString Text(const char *AUtf8) { return QString::fromUtf8(AUtf8); }
-
-// INI colours are 0x00BBGGRR integers.
-int ColorToInt(const QColor &AColor) { return AColor.red() | (AColor.green() << 8) | (AColor.blue() << 16); }
-QColor IntToColor(int AValue) { return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF); }
 
 } // namespace
 
@@ -614,7 +611,7 @@ void TPageVAWForm::SaveINI(TIniFileLocaleSafe &AIni)
     AIni.WriteBool(s, QStringLiteral("MenuShowChartPolar.Checked"), MenuShowChartPolar->isChecked());
     const char *keys[] = {"ColorL1", "ColorL2", "ColorL3", "ColorTotal", "ColorMax", "ColorMin"};
     for (int i = 0; i < 6; ++i)
-        AIni.WriteInteger(s, QString::fromLatin1(keys[i]), ColorToInt(ChartLine->Series(i).Color));
+        AIni.WriteInteger(s, QString::fromLatin1(keys[i]), ColorToBGR(ChartLine->Series(i).Color));
 }
 
 void TPageVAWForm::LoadINI(TIniFileLocaleSafe &AIni)
@@ -624,7 +621,7 @@ void TPageVAWForm::LoadINI(TIniFileLocaleSafe &AIni)
     const char *keys[] = {"ColorL1", "ColorL2", "ColorL3", "ColorTotal", "ColorMax", "ColorMin"};
     for (int i = 0; i < 6; ++i)
         ChartLine->Series(i).Color =
-            IntToColor(AIni.ReadInteger(s, QString::fromLatin1(keys[i]), ColorToInt(ChartLine->Series(i).Color)));
+            ColorFromBGR(AIni.ReadInteger(s, QString::fromLatin1(keys[i]), ColorToBGR(ChartLine->Series(i).Color)));
     ChartBar->SetLimitColors(ChartLine->Series(TVAWTimeChart::tsMin).Color,
                              ChartLine->Series(TVAWTimeChart::tsMax).Color);
     MenuShowBar->setChecked(AIni.ReadBool(s, QStringLiteral("MenuShowBar.Checked"), true));

@@ -10,6 +10,7 @@
 //
 // User-interface thread only.
 
+#include "pages/ChartAxis.h"
 #include "pages/PhasorGeometry.h"
 #include "pages/VAWChartColumns.h"
 #include "pages/VAWChartData.h"
@@ -93,7 +94,7 @@ private:
     {
         QRect Plot;
         QRect Legend;
-        double YMin = 0, YMax = 1;
+        TChartAxisRange Y;
         double X0 = 0, X1 = 1;
     };
     TGeometry Layout() const;

@@ -1,6 +1,7 @@
 #include "pages/FormVAWCharts.h"
 
 #include "meter/DUR207DateTime.h"
+#include "pages/ChartAxis.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -29,17 +30,6 @@ bool InLegend(const TVAWSeriesStyle &ASeries)
     return !ASeries.Title.isEmpty() && ASeries.Title != QLatin1String("NaN");
 }
 
-// 1, 2 or 5 times a power of ten, so that about ATicks steps cover ASpan.
-double NiceStep(double ASpan, int ATicks)
-{
-    const double raw = ASpan / std::max(1, ATicks);
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (raw <= m * mag)
-            return m * mag;
-    return 10 * mag;
-}
-
 QString TimeLabel(double AX)
 {
     const TDateTimeParts t = DecodeDateTime(AX);
@@ -47,14 +37,6 @@ QString TimeLabel(double AX)
         .arg(t.hour)
         .arg(t.minute, 2, 10, QLatin1Char('0'))
         .arg(t.second, 2, 10, QLatin1Char('0'));
-}
-
-QString AxisNumber(double AValue, double AStep)
-{
-    const int decimals = std::clamp(int(std::ceil(-std::log10(AStep))), 0, 6);
-    QString s = QString::number(AValue, 'f', decimals);
-    s.replace(u'.', u',');
-    return s;
 }
 
 // Offsets of the one-pixel copies that make up a line AWidth pixels wide: a
@@ -283,45 +265,16 @@ TVAWTimeChart::TGeometry TVAWTimeChart::Layout() const
     g.X1 = x1;
 
     // Value range of what is visible, limit lines included.
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (int s = tsLine1; s <= tsTotal; ++s) {
-        if (!FSeries[s].Active)
-            continue;
-        const TChartSeriesData &line = FData.Lines[s];
-        const int first = std::max(0, line.LowerBound(x0));
-        const int last = std::min(line.Count(), line.LowerBound(x1) + 1);
-        for (int i = first; i < last; ++i) {
-            const TChartPoint &p = line.At(i);
-            if (p.Gap || !std::isfinite(p.Y))
-                continue;
-            lo = std::min(lo, p.Y);
-            hi = std::max(hi, p.Y);
-        }
-    }
-    if (FSeries[tsMax].Active && FData.LimitMaximal > 0) {
-        lo = std::min(lo, FData.LimitMaximal);
-        hi = std::max(hi, FData.LimitMaximal);
-    }
-    if (FSeries[tsMin].Active && FData.LimitMinimal > 0) {
-        lo = std::min(lo, FData.LimitMinimal);
-        hi = std::max(hi, FData.LimitMinimal);
-    }
-    if (lo > hi) {
-        lo = 0;
-        hi = 1;
-    }
-    if (hi - lo < 1e-9) {
-        const double pad = std::max(1e-3, std::fabs(hi) * 0.05);
-        lo -= pad;
-        hi += pad;
-    }
-    const double pad = (hi - lo) * 0.05;
-    g.YMin = lo - pad;
-    g.YMax = hi + pad;
+    TVAWChartData::TShown shown;
+    for (int s = tsLine1; s <= tsTotal; ++s)
+        shown.Lines[s] = FSeries[s].Active;
+    shown.LimitMaximal = FSeries[tsMax].Active;
+    shown.LimitMinimal = FSeries[tsMin].Active;
+    const auto [lo, hi] = FData.ValueRange(x0, x1, shown);
+    g.Y = ChartPaddedRange(lo, hi);
 
-    const double step = NiceStep(g.YMax - g.YMin, 6);
-    const int labelWidth = std::max(lm.horizontalAdvance(AxisNumber(g.YMin, step)),
-                                    lm.horizontalAdvance(AxisNumber(g.YMax, step)));
+    const int labelWidth = std::max(lm.horizontalAdvance(ChartAxisNumber(g.Y.Min, g.Y.Step)),
+                                    lm.horizontalAdvance(ChartAxisNumber(g.Y.Max, g.Y.Step)));
     const int top = kMargin + tm.height() + kMargin + lm.height();
     const int left = kMargin + labelWidth + 6;
     const int bottom = height() - kMargin - lm.height() - 6;
@@ -347,8 +300,8 @@ void TVAWTimeChart::DrawLine(QPainter &AP, const TGeometry &AG, const TChartSeri
     map.X0 = AG.X0;
     map.Kx = r.width() / (AG.X1 - AG.X0);
     map.Left = r.left();
-    map.Y0 = AG.YMin;
-    map.Ky = r.height() / (AG.YMax - AG.YMin);
+    map.Y0 = AG.Y.Min;
+    map.Ky = r.height() / (AG.Y.Max - AG.Y.Min);
     map.Bottom = r.bottom();
 
     // A wide pen sends a polyline of thousands of points through the
@@ -447,29 +400,18 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     p.setFont(lf);
     const QRectF r = g.Plot;
     const QColor grid = QColor::fromRgbF(FTextColor.redF(), FTextColor.greenF(), FTextColor.blueF(), 0.18);
-    const double ystep = NiceStep(g.YMax - g.YMin, 6);
     FGridDots.clear();
-    for (double y = std::ceil(g.YMin / ystep) * ystep; y <= g.YMax + ystep * 1e-6; y += ystep) {
-        const double py = r.bottom() - (y - g.YMin) / (g.YMax - g.YMin) * r.height();
+    for (double y : ChartValueTicks(g.Y)) {
+        const double py = r.bottom() - (y - g.Y.Min) / (g.Y.Max - g.Y.Min) * r.height();
         AddDots(FGridDots, QPoint(g.Plot.left(), int(std::floor(py))), g.Plot.width(), Qt::Horizontal);
         p.setPen(FTextColor);
-        const QString text = AxisNumber(std::fabs(y) < ystep * 1e-6 ? 0.0 : y, ystep);
         p.drawText(QRectF(0, py - lm.height() / 2.0, r.left() - 6, lm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   text);
+                   ChartAxisNumber(y, g.Y.Step));
     }
-    const double spanSec = (g.X1 - g.X0) * 86400.0;
     const int maxLabels = std::max(2, int(r.width() / (lm.horizontalAdvance(QStringLiteral("00:00:00")) + 16)));
-    double xstepSec = 1;
-    for (double s : {1., 2., 5., 10., 15., 30., 60., 120., 300., 600., 900., 1800., 3600., 7200., 10800., 21600.,
-                     43200., 86400.}) {
-        xstepSec = s;
-        if (spanSec / s <= maxLabels)
-            break;
-    }
-    const double xstep = xstepSec / 86400.0;
     // An empty chart has no time to label.
     const bool timeless = !FZoom && FData.Lines[0].Count() == 0;
-    for (double x = std::ceil(g.X0 / xstep - 1e-9) * xstep; x <= g.X1 + xstep * 1e-6; x += xstep) {
+    for (TDateTime x : ChartTimeTicks(g.X0, g.X1, (g.X1 - g.X0) / maxLabels).Ticks) {
         const double px = r.left() + (x - g.X0) / (g.X1 - g.X0) * r.width();
         AddDots(FGridDots, QPoint(int(std::floor(px)), g.Plot.top()), g.Plot.height(), Qt::Vertical);
         if (!timeless) {
@@ -519,7 +461,7 @@ void TVAWTimeChart::paintEvent(QPaintEvent *)
     auto limitLine = [&](int ASeries, double AValue) {
         if (!FSeries[ASeries].Active || AValue <= 0)
             return;
-        const double py = r.bottom() - (AValue - g.YMin) / (g.YMax - g.YMin) * r.height();
+        const double py = r.bottom() - (AValue - g.Y.Min) / (g.Y.Max - g.Y.Min) * r.height();
         const double xa = std::max(g.X0, FData.LimitX0), xb = std::min(g.X1, FData.LimitX1);
         if (xb <= xa)
             return;
@@ -614,7 +556,7 @@ int TVAWTimeChart::SeriesAt(const TGeometry &AG, const QPoint &APos) const
         return -1;
     const QRectF r = AG.Plot;
     const double x = AG.X0 + (APos.x() - r.left()) / r.width() * (AG.X1 - AG.X0);
-    auto mapY = [&](double Y) { return r.bottom() - (Y - AG.YMin) / (AG.YMax - AG.YMin) * r.height(); };
+    auto mapY = [&](double Y) { return r.bottom() - (Y - AG.Y.Min) / (AG.Y.Max - AG.Y.Min) * r.height(); };
     const double tolerance = 5 + FPenWidth;
     int best = -1;
     double bestDist = tolerance;

@@ -4,6 +4,7 @@
 #include "pages/VAWSeries.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TChartSeriesData::Clear(uint64_t AFirstSequence)
 {
@@ -124,4 +125,30 @@ std::pair<double, double> TVAWChartData::PageXRange(int APage) const
     if (last - first < 1)
         return {0, 0};
     return {Lines[0].At(first).X, Lines[0].At(last - 1).X};
+}
+
+std::pair<double, double> TVAWChartData::ValueRange(double AX0, double AX1, const TShown &AShown) const
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    auto take = [&](double AValue) {
+        lo = std::min(lo, AValue);
+        hi = std::max(hi, AValue);
+    };
+    for (int s = 0; s < kLineCount; ++s) {
+        if (!AShown.Lines[s])
+            continue;
+        const TChartSeriesData &line = Lines[s];
+        const int first = std::max(0, line.LowerBound(AX0));
+        const int last = std::min(line.Count(), line.LowerBound(AX1) + 1);
+        for (int i = first; i < last; ++i) {
+            const TChartPoint &p = line.At(i);
+            if (!p.Gap && std::isfinite(p.Y))
+                take(p.Y);
+        }
+    }
+    if (AShown.LimitMaximal && LimitMaximal > 0)
+        take(LimitMaximal);
+    if (AShown.LimitMinimal && LimitMinimal > 0)
+        take(LimitMinimal);
+    return {lo, hi};
 }

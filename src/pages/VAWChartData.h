@@ -75,6 +75,18 @@ public:
                double ALimitMaximal);
     void AddEvent(double AX, const QString &AText);
 
+    // Lowest and highest value that the shown series reach between AX0 and
+    // AX1: the shown lines' points in that range (gaps and non-finite values
+    // skipped) and the shown limit lines where above 0. first > second when
+    // nothing is shown there.
+    struct TShown
+    {
+        std::array<bool, kLineCount> Lines{true, true, true, true};
+        bool LimitMaximal = true;
+        bool LimitMinimal = true;
+    };
+    std::pair<double, double> ValueRange(double AX0, double AX1, const TShown &AShown) const;
+
     // Pages of at most kPointsPerPage points of the first line, numbered
     // from 1; at least one page.
     int PageCount() const;

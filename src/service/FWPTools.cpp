@@ -1,6 +1,7 @@
 #include "service/FWPTools.h"
 
-#include "app/IniFileLS.h"
+#include "base/CodePage1250.h"
+#include "base/IniFileLS.h"
 
 #include "service/Blowfish.h"
 #include "service/CRC.h"
@@ -26,25 +27,6 @@ const QByteArray kPackageKey = QByteArrayLiteral("quvbzmwhodsyfa");
 // Packages hold a few hundred kilobytes of text; anything far beyond is a
 // damaged or hostile body, not a package.
 constexpr qsizetype kMaxTextSize = 64 * 1024 * 1024;
-
-constexpr char16_t kCP1250High[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
-    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
-    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
-    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
-    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
-    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
-    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
-    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
-    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
-    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
-    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-};
 
 uint32_t GetLE32(const QByteArray &AB, int AOfs)
 {
@@ -117,32 +99,6 @@ QByteArray fwp::BZDecompress(const QByteArray &AData)
         }
     }
     out.truncate(produced);
-    return out;
-}
-
-QString fwp::DecodeCP1250(const QByteArray &AText)
-{
-    QString s(AText.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const auto b = uint8_t(AText[i]);
-        s[i] = QChar(b < 0x80 ? char16_t(b) : kCP1250High[b - 0x80]);
-    }
-    return s;
-}
-
-QByteArray fwp::EncodeCP1250(const QString &AText)
-{
-    QByteArray out;
-    out.reserve(AText.size());
-    for (QChar c : AText) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out.append(char(u));
-            continue;
-        }
-        const auto *hit = std::find(std::begin(kCP1250High), std::end(kCP1250High), u);
-        out.append(hit != std::end(kCP1250High) ? char(0x80 + (hit - std::begin(kCP1250High))) : '?');
-    }
     return out;
 }
 
@@ -307,7 +263,7 @@ void TFWPData::LoadFromBytes(const QByteArray &ABytes)
     const qsizetype zero = text.indexOf('\0');
     if (zero >= 0)
         text.truncate(zero);
-    ReadIni(fwp::DecodeCP1250(text));
+    ReadIni(DecodeCP1250(text));
     FChange = false;
 }
 
@@ -340,7 +296,7 @@ QByteArray TFWPData::SaveToBytes() const
     QString text = IniText();
     if (!text.endsWith(QLatin1String("\r\n")))
         text += QLatin1String("\r\n");
-    return fwp::Pack(fwp::EncodeCP1250(text));
+    return fwp::Pack(EncodeCP1250(text));
 }
 
 void TFWPData::SaveToFile(const QString &AFileName)

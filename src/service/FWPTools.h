@@ -138,7 +138,4 @@ QByteArray Unpack(const QByteArray &AFile);
 // bzip2, one stream, block size 9.
 QByteArray BZCompress(const QByteArray &AData);
 QByteArray BZDecompress(const QByteArray &AData);
-// Windows-1250, the code page in which packages are made.
-QString DecodeCP1250(const QByteArray &AText);
-QByteArray EncodeCP1250(const QString &AText);
 } // namespace fwp

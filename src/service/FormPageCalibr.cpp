@@ -1,6 +1,6 @@
 #include "service/FormPageCalibr.h"
 
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "meter/DUR207DateTime.h"
 

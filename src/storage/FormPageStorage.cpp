@@ -1,7 +1,8 @@
 #include "storage/FormPageStorage.h"
 
+#include "app/FormColor.h"
 #include "app/FormDialogs.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "meter/DUR207Texts.h"
 #include "pages/FormChartExport.h"
@@ -47,17 +48,6 @@ const QString kDeleted = QStringLiteral("Data označených profilů byla vymazá
 const char *const kProfileHints[4] = {
     "Profil 1 - Detailní průběh měření bez agregacce", "Profil 2 - Denní profil, agregace po 1/4h",
     "Profil 3 - Měsíční profil, agregace po dnech", "Profil 4 - Roční profil, agregace za měsíc"};
-
-QColor ColorFromInt(int AValue)
-{
-    const auto v = static_cast<uint32_t>(AValue);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-int ColorToInt(const QColor &AColor)
-{
-    return AColor.red() | (AColor.green() << 8) | (AColor.blue() << 16);
-}
 
 // Opens the group menu also when the mouse enters the button.
 class THoverMenuFilter : public QObject
@@ -653,8 +643,8 @@ void TPageStorageForm::LoadINI(TIniFileLocaleSafe &AIni)
 {
     for (int s = 0; s < pssEvents; ++s) {
         const auto series = static_cast<TPSSeries>(s);
-        const int value = AIni.ReadInteger(kSection, PSColorKey(series), ColorToInt(FChart->SeriesColor(series)));
-        FChart->SetSeriesColor(series, ColorFromInt(value));
+        const int value = AIni.ReadInteger(kSection, PSColorKey(series), ColorToBGR(FChart->SeriesColor(series)));
+        FChart->SetSeriesColor(series, ColorFromBGR(value));
     }
     bool ok = false;
     const TPSGroup group = PSGroupFromInt(AIni.ReadInteger(kSection, QStringLiteral("MsrGroup"), 0), &ok);
@@ -668,7 +658,7 @@ void TPageStorageForm::SaveINI(TIniFileLocaleSafe &AIni)
     AIni.WriteInteger(kSection, QStringLiteral("FileID"), int(FFileID));
     for (int s = 0; s < pssEvents; ++s) {
         const auto series = static_cast<TPSSeries>(s);
-        AIni.WriteInteger(kSection, PSColorKey(series), ColorToInt(FChart->SeriesColor(series)));
+        AIni.WriteInteger(kSection, PSColorKey(series), ColorToBGR(FChart->SeriesColor(series)));
     }
 }
 

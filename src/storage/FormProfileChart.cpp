@@ -1,5 +1,7 @@
 #include "storage/FormProfileChart.h"
 
+#include "app/FormColor.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,15 +16,6 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr int kClickTolerance = 5;
-
-QColor ColorOf(uint32_t ABGR)
-{
-    return QColor(int(ABGR & 0xFF), int((ABGR >> 8) & 0xFF), int((ABGR >> 16) & 0xFF));
-}
-
-// Bottom axis steps in seconds; months are handled apart.
-constexpr double kTimeSteps[] = {1,    2,    5,    10,    15,    30,    60,    120,   300,    600,
-                                 900,  1800, 3600, 7200,  10800, 21600, 43200, 86400, 172800, 604800};
 
 // The time a stair of an aggregated record covers.
 double IntervalOf(uint32_t AFileID)
@@ -49,10 +42,9 @@ TProfileChart::TProfileChart(QWidget *AParent)
     setObjectName(QStringLiteral("ChartData"));
     setMouseTracking(true);
     setMinimumSize(320, 200);
-    for (int s = 0; s < kPSSeriesCount; ++s) {
-        FColors[s] = ColorOf(PSDefaultColor(static_cast<TPSSeries>(s)));
-        FVisible[s] = s != pssTotal; // the total starts switched off
-    }
+    FVisible = PSInitiallyShown();
+    for (int s = 0; s < kPSSeriesCount; ++s)
+        FColors[s] = ColorFromBGR(PSDefaultColor(static_cast<TPSSeries>(s)));
     FUnZoom->setObjectName(QStringLiteral("BtnUnZoom"));
     FUnZoom->hide();
     FUnZoom->move(4, 4);
@@ -67,8 +59,7 @@ void TProfileChart::SetData(const TPSChartData &AData, uint32_t AFileID, TPSGrou
     FData = AData;
     FFileID = AFileID;
     FGroup = AGroup;
-    FY = PSLeftAxisRange(FData);
-    FCeiling = PSCeilingVisible(FData);
+    Rescale();
     FHint->clear();
     FHint->hide();
     UnZoom();
@@ -83,7 +74,14 @@ void TProfileChart::SetSeriesColor(TPSSeries ASeries, const QColor &AColor)
 void TProfileChart::SetSeriesVisible(TPSSeries ASeries, bool AVisible)
 {
     FVisible[ASeries] = AVisible;
+    Rescale();
     update();
+}
+
+void TProfileChart::Rescale()
+{
+    FY = PSLeftAxisRange(FData, FVisible);
+    FCeiling = PSCeilingVisible(FData, FVisible);
 }
 
 void TProfileChart::SetChartColors(const QColor &ABackground, const QColor &AText)
@@ -240,18 +238,13 @@ void TProfileChart::PaintAxes(QPainter &APainter, const TLayout &AL) const
     APainter.setFont(ScaledFont(0.02));
     const QFontMetrics fm(APainter.font());
     // Left axis.
-    if (FY.Step > 0) {
-        const int steps = int(std::lround((FY.Max - FY.Min) / FY.Step));
-        for (int i = 0; i <= steps && i <= 100; ++i) {
-            const double v = FY.Min + i * FY.Step;
-            const int y = int(std::lround(YPix(plot, v)));
-            APainter.setPen(grid);
-            APainter.drawLine(plot.left(), y, plot.right(), y);
-            APainter.setPen(FText);
-            const QString text = FormatFloatShort(std::abs(v) < FY.Step * 1e-6 ? 0.0 : v);
-            APainter.drawText(QRect(0, y - fm.height() / 2, plot.left() - 6, fm.height()),
-                              Qt::AlignRight | Qt::AlignVCenter, text);
-        }
+    for (double v : ChartValueTicks(FY)) {
+        const int y = int(std::lround(YPix(plot, v)));
+        APainter.setPen(grid);
+        APainter.drawLine(plot.left(), y, plot.right(), y);
+        APainter.setPen(FText);
+        APainter.drawText(QRect(0, y - fm.height() / 2, plot.left() - 6, fm.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, FormatFloatShort(v));
     }
     // Bottom axis: the smallest step (at least the profile's increment) whose labels do not collide.
     const QString format = FZoomed && FFileID == 1 ? QStringLiteral("h:mm:ss") : FData.AxisFormat;
@@ -259,24 +252,7 @@ void TProfileChart::PaintAxes(QPainter &APainter, const TLayout &AL) const
     const double span = FXTo - FXFrom;
     const int maxLabels = std::max(2, plot.width() / std::max(1, labelW));
     const double minStep = std::max(FData.AxisStep, span / maxLabels);
-    std::vector<TDateTime> ticks;
-    if (minStep > 20.0) {
-        const int months = std::max(1, int(std::ceil(minStep / 31.0)));
-        for (TDateTime t = PSView::MonthStart(FXFrom); t <= FXTo + 1e-9; t = PSView::AddMonths(t, months))
-            if (t >= FXFrom - 1e-9)
-                ticks.push_back(t);
-    } else {
-        double step = kTimeSteps[std::size(kTimeSteps) - 1] * kSecond;
-        for (double s : kTimeSteps)
-            if (s * kSecond >= minStep - 1e-12) {
-                step = s * kSecond;
-                break;
-            }
-        const TDateTime day = PSView::DateOnly(FXFrom);
-        const double first = std::ceil((FXFrom - day) / step - 1e-6) * step + day;
-        for (TDateTime t = first; t <= FXTo + 1e-9 && ticks.size() < 500; t += step)
-            ticks.push_back(t);
-    }
+    const std::vector<TDateTime> ticks = ChartTimeTicks(FXFrom, FXTo, minStep).Ticks;
     for (TDateTime t : ticks) {
         const int x = int(std::lround(XPix(plot, t)));
         APainter.setPen(grid);
@@ -372,7 +348,7 @@ void TProfileChart::PaintEvents(QPainter &APainter, const TLayout &AL) const
     f.setPixelSize(std::max(6, int(std::lround(f.pixelSize() * 0.8))));
     APainter.setFont(f);
     const QFontMetrics fm(f);
-    const QColor mark = ColorOf(PSDefaultColor(pssEvents));
+    const QColor mark = ColorFromBGR(PSDefaultColor(pssEvents));
     for (size_t i = 0; i < pts.size(); ++i) {
         const double x = XPix(plot, pts[i].X);
         const double y = plot.bottom() - pts[i].Y * plot.height(); // hidden right axis 0..1

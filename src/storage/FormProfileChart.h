@@ -40,6 +40,9 @@ public:
     void SetSeriesVisible(TPSSeries ASeries, bool AVisible);
     void SetChartColors(const QColor &ABackground, const QColor &AText);
 
+    // The left axis as drawn: scaled to the series that are switched on.
+    const TPSAxisRange &LeftAxis() const { return FY; }
+
     bool Zoomed() const { return FZoomed; }
     void UnZoom();
     // The shown bottom axis range.
@@ -76,6 +79,7 @@ private:
         int TitleH = 0, LabelPx = 10;
     };
     TLayout ComputeLayout(const QRect &ARect) const;
+    void Rescale();
     void Paint(QPainter &APainter, const QRect &ARect) const;
     void PaintAxes(QPainter &APainter, const TLayout &AL) const;
     void PaintSeries(QPainter &APainter, const TLayout &AL) const;
@@ -91,7 +95,7 @@ private:
     uint32_t FFileID = 2;
     TPSGroup FGroup = psgVoltage;
     std::array<QColor, kPSSeriesCount> FColors;
-    std::array<bool, kPSSeriesCount> FVisible;
+    TPSShown FVisible;
     QColor FBackground = Qt::white;
     QColor FText = Qt::black;
     TPSAxisRange FY;

@@ -567,27 +567,20 @@ TPSChartData PSBuildChart(const TPSChartInput &AInput, const std::vector<TDUR207
     return c;
 }
 
-TPSAxisRange PSNiceRange(double AMin, double AMax)
+TPSShown PSInitiallyShown()
 {
-    if (!std::isfinite(AMin) || !std::isfinite(AMax) || AMin > AMax)
-        return {};
-    if (AMax - AMin < 1e-12) {
-        const double pad = std::abs(AMax) > 1e-12 ? std::abs(AMax) * 0.1 : 1.0;
-        AMin -= pad;
-        AMax += pad;
-    }
-    const double raw = (AMax - AMin) / 5.0;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / mag;
-    const double step = (f <= 1.0 ? 1.0 : f <= 2.0 ? 2.0 : f <= 5.0 ? 5.0 : 10.0) * mag;
-    return {std::floor(AMin / step + 1e-9) * step, std::ceil(AMax / step - 1e-9) * step, step};
+    TPSShown shown;
+    shown.fill(true);
+    shown[pssTotal] = false;
+    return shown;
 }
 
-TPSAxisRange PSLeftAxisRange(const TPSChartData &AChart)
+TPSAxisRange PSLeftAxisRange(const TPSChartData &AChart, const TPSShown &AShown)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (int s = 0; s < kPSSeriesCount; ++s) {
-        if (s == pssLimitTop || s == pssEvents)
+        const auto series = static_cast<TPSSeries>(s);
+        if (series == pssLimitTop || !AChart.Listed(series) || !AShown[s])
             continue;
         for (const TPSPoint &p : AChart.Points[s]) {
             if (!std::isfinite(p.Y))
@@ -598,14 +591,14 @@ TPSAxisRange PSLeftAxisRange(const TPSChartData &AChart)
     }
     if (lo > hi)
         return {};
-    return PSNiceRange(lo, hi);
+    return ChartNiceRange(lo, hi);
 }
 
-bool PSCeilingVisible(const TPSChartData &AChart)
+bool PSCeilingVisible(const TPSChartData &AChart, const TPSShown &AShown)
 {
     const double top = AChart.Limits.Top;
     return AChart.Listed(pssLimitTop) && !AChart.Points[pssLimitTop].empty() && top > 0
-           && top < PSLeftAxisRange(AChart).Max;
+           && top < PSLeftAxisRange(AChart, AShown).Max;
 }
 
 QString PSHoverTimeFormat(uint32_t AFileID)

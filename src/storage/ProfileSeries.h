@@ -13,6 +13,7 @@
 
 #include "meter/DUR207DateTime.h"
 #include "meter/DUR207Records.h"
+#include "pages/ChartAxis.h"
 #include "storage/ProfileView.h"
 
 #include <QString>
@@ -166,16 +167,16 @@ TPSChartData PSPrepareChart(const TPSChartInput &AInput);
 TPSChartData PSBuildChart(const TPSChartInput &AInput, const std::vector<TDUR207_filerec_aggregated> &AAgg,
                           const std::vector<TDUR207_filerec_mstream> &AStream);
 
-// The left axis scaled to every drawn series but the ceiling and the events
-// (rounded out to a 1/2/5 step); the ceiling is drawn only when it lies
-// above 0 and below that maximum.
-struct TPSAxisRange
-{
-    double Min = 0, Max = 1, Step = 0.2;
-};
-TPSAxisRange PSNiceRange(double AMin, double AMax);
-TPSAxisRange PSLeftAxisRange(const TPSChartData &AChart);
-bool PSCeilingVisible(const TPSChartData &AChart);
+// Which series the legend shows (switched on); the total starts off.
+using TPSShown = std::array<bool, kPSSeriesCount>;
+TPSShown PSInitiallyShown();
+
+// The left axis scaled to the listed series that are switched on, but the
+// ceiling and the events (rounded out to a 1/2/5 step); the ceiling is drawn
+// only when it lies above 0 and below that maximum.
+using TPSAxisRange = TChartAxisRange;
+TPSAxisRange PSLeftAxisRange(const TPSChartData &AChart, const TPSShown &AShown);
+bool PSCeilingVisible(const TPSChartData &AChart, const TPSShown &AShown);
 
 // The hover time format per profile: "h:mm:ss" (P1), "h:mm", "d.m.", "d.m. yyyy".
 QString PSHoverTimeFormat(uint32_t AFileID);

@@ -1,7 +1,7 @@
 #include "storage/ProfileTables.h"
 
 #include "meter/DUR207Texts.h"
-#include "service/FWPTools.h"
+#include "base/CodePage1250.h"
 
 #include <algorithm>
 
@@ -227,5 +227,5 @@ QString PSTableText(const TPSTable &ATable, QChar ASeparator, const TPSCellRange
 
 QByteArray PSTableCsv(const TPSTable &ATable, const TPSCellRange &ASelection)
 {
-    return fwp::EncodeCP1250(PSTableText(ATable, u';', ASelection));
+    return EncodeCP1250(PSTableText(ATable, u';', ASelection));
 }

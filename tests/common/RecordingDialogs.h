@@ -71,6 +71,13 @@ public:
         a.Pin = APin;
         return Push(a);
     }
+    TRecordingDialogs &NewPin(bool AOk, uint32_t APin = 0, uint32_t ANewPin = 0)
+    {
+        TAnswer a = TAnswer::Make(QStringLiteral("newpin"), AOk);
+        a.Pin = APin;
+        a.NewPin = ANewPin;
+        return Push(a);
+    }
     TRecordingDialogs &EditZur(bool AOk, std::function<void(TQALObj &)> AEdit = {})
     {
         TAnswer a = TAnswer::Make(QStringLiteral("edit"), AOk);

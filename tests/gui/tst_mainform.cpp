@@ -4,9 +4,9 @@
 
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
-#include "app/IniFileLS.h"
 #include "app/ShellSettings.h"
 #include "app/TinyHttpServer.h"
+#include "base/IniFileLS.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"

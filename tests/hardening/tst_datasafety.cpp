@@ -6,7 +6,7 @@
 // every completed save on stdout; the parent kills it after a varying number
 // of saves, so the kill lands at a different point of a save each round.
 
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "devices/ZurList.h"
 #include "pages/MeasurementHistory.h"
 #include "pages/MeasurementLog.h"

@@ -3,9 +3,9 @@
 // and settings. With ROVAV_SCREENSHOT_DIR set, it also saves pictures of
 // the page in a light and a dark theme, one per measurement group.
 
-#include "HPageHost.h"
+#include "common/TestPageHost.h"
 #include "app/FormTheme.h"
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 #include "pages/FormPageVAW.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@ namespace {
 
 struct TVAWFixture
 {
-    THPageHost Host;
+    TTestPageHost Host;
     QTabWidget Tabs;
     TPageVAWForm *Page = nullptr;
 

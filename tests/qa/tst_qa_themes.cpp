@@ -2,7 +2,7 @@
 // dark palette is chosen.
 
 #include "app/FormTheme.h"
-#include "pages/HPageHost.h"
+#include "common/TestPageHost.h"
 #include "pages/FormPageInfo.h"
 #include "service/FormPageSetup.h"
 
@@ -45,7 +45,7 @@ void TestQaThemes::uncheckedBoxesShow()
 {
     QFETCH(QString, theme);
     QVERIFY(ApplyTheme(theme));
-    THPageHost host;
+    TTestPageHost host;
     QTabWidget tabs;
     tabs.resize(1200, 760);
     auto *sheet = new QWidget;
@@ -91,7 +91,7 @@ void TestQaThemes::linkReadable()
 {
     QFETCH(QString, theme);
     QVERIFY(ApplyTheme(theme));
-    THPageHost host;
+    TTestPageHost host;
     QTabWidget tabs;
     tabs.resize(1200, 760);
     auto *sheet = new QWidget;

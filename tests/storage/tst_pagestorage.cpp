@@ -5,7 +5,7 @@
 // statistics links into the Data page. With ROVAV_SCREENSHOTS=DIR set the
 // test also saves pictures of the pages there.
 
-#include "StorageTestHost.h"
+#include "common/TestPageHost.h"
 
 #include "DUR207Simulator.h"
 #include "SimCard.h"
@@ -44,7 +44,7 @@ TSimMeterOptions MeterOptions()
 // Two pages on the tabs of a window, entered and left as the main window does.
 struct TWindow
 {
-    TStorageTestHost Host;
+    TTestPageHost Host;
     QTabWidget Tabs;
     TPageStorageForm *Data = nullptr;
     TPageStatisticsForm *Stats = nullptr;
@@ -99,8 +99,10 @@ private slots:
         sim.Start();
         TWindow w;
         QVERIFY(w.Host.Open(sim.TcpPort()));
-        w.Host.User = sim.Meter().ConfigUser();
-        w.Host.Factory = sim.Meter().ConfigFactory();
+        // As after the window's first answers.
+        w.Host.Connected = true;
+        w.Host.ConfigUser = sim.Meter().ConfigUser();
+        w.Host.ConfigFactory = sim.Meter().ConfigFactory();
         w.Tabs.setCurrentIndex(1);
         QVERIFY(w.Host.ReadStorageInfo());
         // The automatic first load: P2 on the day of the newest record.
@@ -109,7 +111,7 @@ private slots:
         QCOMPARE(w.Data->FileID(), 2u);
         QCOMPARE(FormatDateTime(QStringLiteral("d.m.yyyy"), w.Data->ViewIntervalDTFrom()), QStringLiteral("4.4.2024"));
         QCOMPARE(w.Data->findChild<QPushButton *>(QStringLiteral("BtnGO"))->text(), QStringLiteral("GO!"));
-        QVERIFY(!w.Host.Refresh);
+        QVERIFY(!w.Host.Disabled);
         QTRY_VERIFY(!w.Data->Table()->Table().Cell(2, 14).isEmpty()); // Uavg of 00:00, drawn after the load
         QCOMPARE(w.Data->Table()->Table().RowCount(), 98);
         QCOMPARE(w.Data->Table()->Table().Cell(2, 0), QStringLiteral("00:00"));

@@ -282,29 +282,42 @@ private slots:
         TPSChartData c = PSBuildChart(Input(2, psgVoltage, day), {Agg(Packed(2024, 4, 3), 230.0f)}, {});
         QCOMPARE(c.Points[pssLimitTop].size(), 2u);
         QCOMPARE(c.Points[pssLimitMax][1].X, PSView::ViewTo(2, day));
-        QVERIFY(PSLeftAxisRange(c).Max < 275.0);
-        QVERIFY(!PSCeilingVisible(c));
+        const TPSShown shown = PSInitiallyShown();
+        QVERIFY(PSLeftAxisRange(c, shown).Max < 275.0);
+        QVERIFY(!PSCeilingVisible(c, shown));
         c = PSBuildChart(Input(2, psgVoltage, day), {Agg(Packed(2024, 4, 3), 281.0f)}, {});
-        QVERIFY(PSLeftAxisRange(c).Max > 275.0);
-        QVERIFY(PSCeilingVisible(c));
+        QVERIFY(PSLeftAxisRange(c, shown).Max > 275.0);
+        QVERIFY(PSCeilingVisible(c, shown));
     }
 
-    void niceRange_data()
+    // P1 power: phases of 20..30 kW, their total 75 kW, the maximum line at
+    // 10 kW and the ceiling at 92 kW. A series switched off in the legend
+    // does not count; the total starts off, so the phases fill the axis.
+    void leftAxisCountsShownSeries_data()
     {
-        QTest::addColumn<double>("lo");
-        QTest::addColumn<double>("hi");
+        QTest::addColumn<QList<int>>("flipped"); // series switched from their start-up state
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
-        QTest::newRow("volts") << 207.0 << 258.0 << 200.0 << 260.0;
-        QTest::newRow("flat") << 5.0 << 5.0 << 4.4 << 5.6;
-        QTest::newRow("zero") << 0.0 << 0.0 << -1.0 << 1.0;
-        QTest::newRow("negative") << -3.2 << 7.9 << -5.0 << 10.0;
+        QTest::newRow("start-up: total off") << QList<int>{} << 10.0 << 30.0;
+        QTest::newRow("total switched on") << QList<int>{pssTotal} << 0.0 << 80.0;
+        QTest::newRow("maximum line off") << QList<int>{pssLimitMax} << 20.0 << 30.0;
+        QTest::newRow("phase 3 off") << QList<int>{pssLine3} << 10.0 << 25.0;
+        QTest::newRow("nothing shown")
+            << QList<int>{pssLine1, pssLine2, pssLine3, pssLimitMax, pssLimitMin} << 0.0 << 1.0;
     }
-    void niceRange()
+    void leftAxisCountsShownSeries()
     {
-        const TPSAxisRange r = PSNiceRange(FETCHED(double, lo), FETCHED(double, hi));
-        QVERIFY2(std::abs(r.Min - FETCHED(double, min)) < 1e-9, qPrintable(QString::number(r.Min)));
-        QVERIFY2(std::abs(r.Max - FETCHED(double, max)) < 1e-9, qPrintable(QString::number(r.Max)));
+        const uint32_t t0 = Packed(2024, 4, 3, 10, 0, 0);
+        const std::vector recs{Stream(t0, {{37, 1000}, {1, 20.0}, {2, 25.0}, {3, 30.0}, {0, 75.0}})};
+        const TPSChartData c = PSBuildChart(Input(1, psgPowerP, PSView::MakeDateTime(2024, 4, 3, 10, 0)), {}, recs);
+        QCOMPARE(c.Points[pssTotal].size(), 1u);
+        TPSShown shown = PSInitiallyShown();
+        QVERIFY(!shown[pssTotal]);
+        for (int s : FETCHED(QList<int>, flipped))
+            shown[s] = !shown[s];
+        const TPSAxisRange r = PSLeftAxisRange(c, shown);
+        QCOMPARE(r.Min, FETCHED(double, min));
+        QCOMPARE(r.Max, FETCHED(double, max));
     }
 };
 

@@ -2,82 +2,24 @@
 // as a process on 127.0.0.1 and is stopped by its process id; every verb
 // runs as its own rovav-cli process and its JSON line is checked.
 
+#include "common/SimProcess.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
 
-struct TCliResult
+using TCliResult = TProgramRun;
+
+// The simulator on a free TCP port with a fixed clock and seed.
+bool StartSim(TSimProcess &ASim, const QStringList &AExtra)
 {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-    QJsonObject Json() const { return QJsonDocument::fromJson(Out).object(); }
-};
-
-// One simulator process listening on a free TCP port of 127.0.0.1.
-class TSimProcess
-{
-public:
-    ~TSimProcess() { Stop(); }
-
-    bool Start(const QStringList &AExtra)
-    {
-        FProcess.setProgram(QStringLiteral(ROVAV_SIM_PATH));
-        FProcess.setArguments(QStringList{"--tcp", "127.0.0.1:0", "--start", "2024-04-04 22:48:45", "--seed", "7"}
-                              + AExtra);
-        FProcess.start();
-        if (!FProcess.waitForStarted(5000))
-            return false;
-        static const QRegularExpression re(QStringLiteral("TCP 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray out;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 && FProcess.state() == QProcess::Running) {
-            FProcess.waitForReadyRead(200);
-            out += FProcess.readAllStandardOutput();
-            const auto m = re.match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                FPort = m.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void Stop()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-
-    QString Address() const { return QStringLiteral("127.0.0.1:") + FPort; }
-
-private:
-    QProcess FProcess;
-    QString FPort;
-};
+    return ASim.Start(QStringList{"--tcp", "127.0.0.1:0", "--start", "2024-04-04 22:48:45", "--seed", "7"} + AExtra);
+}
 
 TCliResult RunCli(const QStringList &AArgs)
 {
-    QProcess p;
-    p.start(QStringLiteral(ROVAV_CLI_PATH), AArgs);
-    TCliResult r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = p.readAllStandardOutput();
-    r.Err = p.readAllStandardError();
-    return r;
+    return RunProgram(CliProgram(), AArgs);
 }
 
 } // namespace
@@ -93,7 +35,7 @@ class TestCliRead : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(FSim.Start({"--serial-number", "4242", "--voltage", "57"}));
+        QVERIFY2(StartSim(FSim, {"--serial-number", "4242", "--voltage", "57"}), qPrintable(FSim.Output()));
     }
 
     void readRecord_data()
@@ -198,7 +140,7 @@ private slots:
     void meterErrorIsPrintedWithExitThree()
     {
         TSimProcess faulty;
-        QVERIFY(faulty.Start({"--faults", "exception:2:fc=3"}));
+        QVERIFY(StartSim(faulty, {"--faults", "exception:2:fc=3"}));
         const TCliResult r = RunCli({"--tcp=" + faulty.Address(), "read", "rtc"});
         QCOMPARE(r.Exit, 3);
         QCOMPARE(r.Out, QByteArray("{\"unit\":1,\"error\":9,\"error_text\":\"Device error: ILLEGAL_DATA_ADDRESS\","

@@ -2,10 +2,10 @@
 // over TCP, UDP and RTU (through a socat pseudo-terminal pair), and a raw
 // scripted slave for split, late, cut, slow and missing answers.
 
+#include "common/PtyPair.h"
 #include "modbus/ModbusClient.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -53,27 +53,6 @@ public:
             }
         }
         return false;
-    }
-    // socat pty pair: fills the two slave paths from its diagnostics.
-    bool StartPtyPair(QString &AMasterSide, QString &ASlaveSide)
-    {
-        FProcess.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        QStringList paths;
-        QByteArray err;
-        QElapsedTimer timer;
-        timer.start();
-        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-        while (paths.size() < 2 && timer.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            err += FProcess.readAllStandardError();
-            paths.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
-                paths << it.next().captured(1);
-        }
-        if (paths.size() < 2) return false;
-        AMasterSide = paths[0];
-        ASlaveSide = paths[1];
-        return true;
     }
 
 private:
@@ -178,14 +157,13 @@ class TestModbusPeer : public QObject
     Q_OBJECT
 private:
     // Starts the given slave script on a fresh endpoint and opens the client.
-    bool Connect(TChild &APeer, TChild &APty, TModBusClient &AClient, const QString &AKind,
+    bool Connect(TChild &APeer, TPtyPair &APty, TModBusClient &AClient, const QString &AKind,
                  const char *AScript)
     {
         if (AKind == "rtu") {
-            QString masterSide, slaveSide;
-            if (!APty.StartPtyPair(masterSide, slaveSide)) return false;
-            if (!APeer.StartPeer(Script(AScript), {"rtu", slaveSide})) return false;
-            return OpenAndWait(AClient, AKind, masterSide, 0);
+            if (!APty.Start()) return false;
+            if (!APeer.StartPeer(Script(AScript), {"rtu", APty.Paths[1]})) return false;
+            return OpenAndWait(AClient, AKind, APty.Paths[0], 0);
         }
         const quint16 port = FreePort();
         if (!APeer.StartPeer(Script(AScript), {AKind, QString::number(port)})) return false;
@@ -203,7 +181,8 @@ private slots:
     void normalPaths()
     {
         QFETCH(QString, kind);
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         QStringList errors;
         TModBusClient client;
         const TBinding onErrorBinding = client.Bind(client.onError, [&](TMBCBError ACode, const QString &AText) {
@@ -289,7 +268,8 @@ private slots:
         QFETCH(int, timeout);
         QFETCH(int, code);
         QFETCH(QList<int>, values);
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         TModBusClient client;
         QVERIFY(Connect(peer, pty, client, "tcp", "fake_slave.py"));
         TResult r =
@@ -326,7 +306,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, invalid);
         QFETCH(QList<int>, values);
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         QStringList invalidFrames;
         TModBusClient client;
         const TBinding onInvalidDataBinding = client.Bind(client.onInvalidData, [&](const uint8_t *ABuf, int32_t ASize, TMBCBError ACode) {
@@ -350,7 +331,8 @@ private slots:
 
     void rtuLineSilenceAndLargestFrame()
     {
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         TModBusClient client;
         QVERIFY(Connect(peer, pty, client, "rtu", "fake_slave.py"));
         TResult r = Run([&](TResult &o) { client.ReadHoldingRegisters(1, 1, 1, Regs(o), 1000); });
@@ -370,7 +352,8 @@ private slots:
 
     void tcpFileRecord()
     {
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         TModBusClient client;
         QVERIFY(Connect(peer, pty, client, "tcp", "fake_slave.py"));
         const TResult r = Run([&](TResult &o) { client.ReadFileRecord(1, 2, 40, 4, FileRec(o, 8), 1000); });
@@ -381,7 +364,8 @@ private slots:
     // One counter per master, starting at 1 and kept across a reconnect.
     void tcpTransactionCounter()
     {
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         const quint16 port = FreePort();
         QVERIFY(peer.StartPeer(Script("fake_slave.py"), {"tcp", QString::number(port)}));
         TModBusClient client;
@@ -407,7 +391,8 @@ private slots:
     void breakInFlight()
     {
         QFETCH(QString, kind);
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         TModBusClient client;
         QVERIFY(Connect(peer, pty, client, kind, "fake_slave.py"));
         TResult first;
@@ -426,7 +411,8 @@ private slots:
     // the broken completion over and announces the closed port.
     void destroyWhileWaiting()
     {
-        TChild pty, peer;
+        TPtyPair pty;
+        TChild peer;
         TResult pending;
         QStringList announcements;
         auto client = std::make_unique<TModBusClient>();

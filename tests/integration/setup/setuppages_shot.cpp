@@ -4,7 +4,7 @@
 // Not a test: it only opens the window and quits after the given time.
 
 #include "DUR207Simulator.h"
-#include "PageTestHost.h"
+#include "common/TestPageHost.h"
 #include "service/FormPageCalibr.h"
 #include "service/FormPageSetup.h"
 

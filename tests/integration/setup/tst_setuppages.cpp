@@ -4,8 +4,8 @@
 // page settings.
 
 #include "DUR207Simulator.h"
-#include "PageTestHost.h"
-#include "app/IniFileLS.h"
+#include "common/TestPageHost.h"
+#include "base/IniFileLS.h"
 #include "service/FormPageCalibr.h"
 #include "service/FormPageSetup.h"
 
@@ -169,15 +169,16 @@ private slots:
         rig.SetupEdit("EDesc")->setText(newDesc);
 
         // The stored PIN is wrong and the PIN dialog is cancelled: nothing written.
+        rig.Host.Dlg.OkCancel(true).Pin(false);
         rig.SetupButton("BtnSetup")->click();
-        QCOMPARE(rig.Host.Dlg.Questions, QStringList{SetupText::kConfirmSame});
-        QCOMPARE(rig.Host.Dlg.PINAsked, 1);
+        QCOMPARE(rig.Host.Dlg.Texts(QStringLiteral("okcancel")), QStringList{SetupText::kConfirmSame});
+        QCOMPARE(rig.Host.Dlg.Texts(QStringLiteral("pin")).size(), 1);
         QVERIFY(Description(rig.Sim.Meter().ConfigUser()) != newDesc);
 
-        rig.Host.Dlg.PIN = kPin;
+        rig.Host.Dlg.OkCancel(true).Pin(true, kPin).Info();
         rig.SetupButton("BtnSetup")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Infos, QStringList{SetupText::kWritten}, 8000);
-        QVERIFY(rig.Host.Dlg.Errors.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Texts(QStringLiteral("info")), QStringList{SetupText::kWritten}, 8000);
+        QVERIFY(rig.Host.Dlg.Texts(QStringLiteral("error")).isEmpty());
         QCOMPARE(Description(rig.Sim.Meter().ConfigUser()), newDesc);
         QVERIFY(rig.Host.StatusTexts.contains(SetupText::kWriting));
         QCOMPARE(rig.Host.StatusTexts.last(), SetupText::kWritten);
@@ -207,9 +208,10 @@ private slots:
         QVERIFY(rig.SetupFilled());
         rig.SetupEdit(qPrintable(control))->setText(text);
         rig.Sim.ResetCounters();
+        rig.Host.Dlg.Error();
         rig.SetupButton("BtnSetup")->click();
-        QCOMPARE(rig.Host.Dlg.Errors, QStringList{message});
-        QVERIFY(rig.Host.Dlg.Questions.isEmpty());
+        QCOMPARE(rig.Host.Dlg.Texts(QStringLiteral("error")), QStringList{message});
+        QVERIFY(rig.Host.Dlg.Texts(QStringLiteral("okcancel")).isEmpty());
         QCOMPARE(rig.Sim.RequestCount(16), 0);
     }
 
@@ -217,12 +219,13 @@ private slots:
     {
         TRig rig;
         QVERIFY(rig.SetupFilled());
-        rig.Host.Dlg.AnswerOk = false;
+        rig.Host.Dlg.OkCancel(false);
         rig.SetupEdit("Emodbus_address")->setText(QStringLiteral("9"));
         rig.SetupButton("BtnSetup")->click();
-        QCOMPARE(rig.Host.Dlg.Questions.size(), 1);
-        QVERIFY(rig.Host.Dlg.Questions[0].startsWith(QStringLiteral("Pozor! Změna adresy nebo rychlosti komunikace!")));
-        QCOMPARE(rig.Host.Dlg.PINAsked, 0); // cancelled before the PIN check
+        const QStringList questions = rig.Host.Dlg.Texts(QStringLiteral("okcancel"));
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].startsWith(QStringLiteral("Pozor! Změna adresy nebo rychlosti komunikace!")));
+        QVERIFY(rig.Host.Dlg.Texts(QStringLiteral("pin")).isEmpty()); // cancelled before the PIN check
     }
 
     void changePIN()
@@ -231,18 +234,18 @@ private slots:
         QVERIFY(rig.SetupFilled());
         rig.Host.Pin = kPin;
 
-        rig.Host.Dlg.NewPIN = std::make_pair(1111u, 4321u); // wrong current PIN
+        rig.Host.Dlg.NewPin(true, 1111u, 4321u).Error(); // wrong current PIN
         rig.SetupButton("BtnChangePIN")->click();
         QCOMPARE(rig.Host.Pin, 4321u); // stored at once
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Errors,
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Texts(QStringLiteral("error")),
                                   QStringList{QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!")},
                                   8000);
         QCOMPARE(rig.Host.Pin, kPin); // the meter kept its PIN, so does the program
         QCOMPARE(rig.Sim.Meter().Pin(), kPin);
 
-        rig.Host.Dlg.NewPIN = std::make_pair(kPin, 4321u);
+        rig.Host.Dlg.NewPin(true, kPin, 4321u).Info();
         rig.SetupButton("BtnChangePIN")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Infos, QStringList{SetupText::kPinChanged}, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Texts(QStringLiteral("info")), QStringList{SetupText::kPinChanged}, 8000);
         QCOMPARE(rig.Sim.Meter().Pin(), 4321u);
         QCOMPARE(rig.Host.Pin, 4321u);
     }
@@ -254,15 +257,16 @@ private slots:
         auto *button = rig.SetupButton("BtnSetID");
         rig.SetupEdit("ENewAddr")->setText(QStringLiteral("248"));
         rig.SetupEdit("ESN")->setText(QString::number(rig.Sim.Meter().ConfigFactory().serial_number));
+        rig.Host.Dlg.Error();
         button->click();
-        QCOMPARE(rig.Host.Dlg.Errors, QStringList{SetupRangeMessage(1, 247)});
+        QCOMPARE(rig.Host.Dlg.Texts(QStringLiteral("error")), QStringList{SetupRangeMessage(1, 247)});
 
         rig.SetupEdit("ENewAddr")->setText(QStringLiteral("7"));
         button->click();
         QVERIFY(!button->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.Sim.Meter().UnitId()), 7, 8000);
-        QCOMPARE(rig.Host.Dlg.Errors.size(), 1);
+        QCOMPARE(rig.Host.Dlg.Texts(QStringLiteral("error")).size(), 1);
     }
 
     void factorySetup()

@@ -2,70 +2,15 @@
 // Modbus TCP and over RTU through a socat pseudo-terminal pair; the card
 // folder option and the command-line errors.
 
+#include "common/PtyPair.h"
+#include "common/SimProcess.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-const QString kSim = QStringLiteral(ROVAV_SIM_PROGRAM);
-
-// A child process stopped by its own process id when the test ends.
-class TChild
-{
-public:
-    ~TChild()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(3000);
-        }
-    }
-    QProcess &Process() { return FProcess; }
-
-    // Starts the simulator and collects its start-up lines up to the one
-    // naming the unit.
-    bool StartSim(const QStringList &AArgs, QString &AOutput)
-    {
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(kSim, AArgs);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 15000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            AOutput += QString::fromLocal8Bit(FProcess.readAllStandardOutput());
-            if (AOutput.contains(QLatin1String(", seed ")))
-                return true;
-        }
-        return false;
-    }
-
-    bool StartPtyPair(QString &AOne, QString &ATwo)
-    {
-        FProcess.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        static const QRegularExpression re(QStringLiteral("PTY is (\\S+)"));
-        QByteArray err;
-        QStringList paths;
-        QElapsedTimer t;
-        t.start();
-        while (paths.size() < 2 && t.elapsed() < 5000 && FProcess.state() != QProcess::NotRunning) {
-            FProcess.waitForReadyRead(100);
-            err += FProcess.readAllStandardError();
-            paths.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
-                paths << it.next().captured(1);
-        }
-        if (paths.size() < 2)
-            return false;
-        AOne = paths[0];
-        ATwo = paths[1];
-        return true;
-    }
-
-private:
-    QProcess FProcess;
-};
 
 // Runs mbpoll once and returns its "[reference]: value" lines as a map.
 QMap<int, QString> MbPoll(const QStringList &AArgs)
@@ -106,14 +51,11 @@ private:
 private slots:
     void tcpStatusBlock()
     {
-        TChild sim;
-        QString out;
-        QVERIFY(sim.StartSim({"--tcp", "127.0.0.1:0", "--seed", "3", "--start", "2024-04-04 10:00:00",
-                              "--history-days", "1"},
-                             out));
-        const auto m = QRegularExpression(QStringLiteral("TCP 127\\.0\\.0\\.1:(\\d+)")).match(out);
-        QVERIFY2(m.hasMatch(), qPrintable(out));
-        const QString port = m.captured(1);
+        TSimProcess sim;
+        QVERIFY(sim.Start({"--tcp", "127.0.0.1:0", "--seed", "3", "--start", "2024-04-04 10:00:00",
+                           "--history-days", "1"}));
+        QVERIFY2(sim.Port() != 0, qPrintable(sim.Output()));
+        const QString port = QString::number(sim.Port());
         CheckStatusBlock(MbPoll({"-m", "tcp", "-a", "1", "-r", "689", "-c", "13", "-1", "-p", port, "127.0.0.1"}));
         // Phase voltages as floats, low word first.
         const auto u = MbPoll({"-m", "tcp", "-a", "1", "-r", "545", "-c", "3", "-t", "4:float", "-1", "-p", port,
@@ -128,24 +70,21 @@ private slots:
 
     void rtuStatusBlock()
     {
-        TChild pty, sim;
-        QString one, two, out;
-        QVERIFY(pty.StartPtyPair(one, two));
-        QVERIFY(sim.StartSim({"--rtu", one + ":19200:E", "--unit", "7", "--seed", "3", "--start",
-                              "2024-04-04 10:00:00", "--history-days", "0"},
-                             out));
+        TPtyPair pty;
+        TSimProcess sim;
+        QVERIFY(pty.Start());
+        QVERIFY(sim.Start({"--rtu", pty.Paths[0] + ":19200:E", "--unit", "7", "--seed", "3", "--start",
+                           "2024-04-04 10:00:00", "--history-days", "0"}));
         CheckStatusBlock(MbPoll({"-m", "rtu", "-b", "19200", "-P", "even", "-a", "7", "-r", "689", "-c", "13",
-                                 "-1", two}));
+                                 "-1", pty.Paths[1]}));
     }
 
     void cardFolder()
     {
         QTemporaryDir tmp;
-        QProcess p;
-        p.start(kSim, {"--card", tmp.filePath("DUR207"), "--seed", "1", "--history-days", "2", "--capacity",
-                       "10,20,5,3"});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
+        const TProgramRun r = RunProgram(SimProgram(), {"--card", tmp.filePath("DUR207"), "--seed", "1",
+                                                        "--history-days", "2", "--capacity", "10,20,5,3"});
+        QCOMPARE(r.Exit, 0);
         QCOMPARE(QFileInfo(tmp.filePath("DUR207/file2.qld")).size(), qint64(6 + 20 * 170));
         for (const char *name : {"file1.qli", "QCFGF.BIN", "QCFGU.BIN", "QKWH.BIN", "QSTAT.BIN", "QSTATDT.BIN"})
             QVERIFY2(QFileInfo::exists(tmp.filePath(QStringLiteral("DUR207/") + name)), name);
@@ -165,11 +104,9 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        QProcess p;
-        p.start(kSim, args);
-        QVERIFY(p.waitForFinished(15000));
-        QVERIFY(p.exitCode() != 0);
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const TProgramRun r = RunProgram(SimProgram(), args, 15000);
+        QVERIFY(r.Exit > 0);
+        const QString err = r.ErrText();
         QVERIFY2(err.contains(message), qPrintable(err));
     }
 };

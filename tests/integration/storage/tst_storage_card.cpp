@@ -1,39 +1,16 @@
+#include "common/SimProcess.h"
 #include "devices/ZurList.h"
 #include "storage/DUR207Storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
 
 namespace {
-
-struct TCliResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-TCliResult Run(const QString &AProgram, const QStringList &AArgs)
-{
-    QProcess p;
-    p.start(AProgram, AArgs);
-    TCliResult r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QJsonObject JsonOf(const QByteArray &AText)
 {
@@ -85,10 +62,10 @@ void TstStorageCard::initTestCase()
     QVERIFY(FDir.isValid());
     FCard = FDir.filePath("DUR207");
     // 40 days of history into rings smaller than that: P2 and P3 wrap.
-    const TCliResult r =
-        Run(ROVAV_SIM_EXE, {"--card", FCard, "--start", "2024-03-05 12:00:00", "--history-days", "40",
+    const TProgramRun r =
+        RunProgram(SimProgram(), {"--card", FCard, "--start", "2024-03-05 12:00:00", "--history-days", "40",
                             "--capacity", "500,2976,30,12", "--seed", "5"});
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.Exit == 0, r.Err.constData());
 }
 
 void TstStorageCard::profilesAreConsistent()
@@ -154,9 +131,9 @@ void TstStorageCard::cliCard()
     s.SetDataDir(FCard);
     s.OpenStorage(2);
 
-    const TCliResult info = Run(ROVAV_CLI_EXE, {"card", FCard, "info"});
-    QCOMPARE(info.exitCode, 0);
-    const QJsonObject o = JsonOf(info.out);
+    const TProgramRun info = RunProgram(CliProgram(), {"card", FCard, "info"});
+    QCOMPARE(info.Exit, 0);
+    const QJsonObject o = JsonOf(info.Out);
     for (const char *key :
          {"config_factory", "config_user", "energy", "statistics", "statistics_dt", "storage_info"})
         QVERIFY2(o.value(key).isObject(), key);
@@ -179,33 +156,33 @@ void TstStorageCard::cliCard()
                              .arg(p.day, 2, 10, QLatin1Char('0'))
                              .arg(p.hour, 2, 10, QLatin1Char('0'))
                              .arg(p.minute, 2, 10, QLatin1Char('0'));
-    const TCliResult found = Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", when});
-    QCOMPARE(found.exitCode, 0);
+    const TProgramRun found = RunProgram(CliProgram(), {"card", FCard, "search", "2", when});
+    QCOMPARE(found.Exit, 0);
     const uint32_t oldest = (s.DataIndexLast() + 1) % s.DataCount();
     QCOMPARE(
-        found.out.trimmed(),
+        found.Out.trimmed(),
         QStringLiteral("{\"found\":true,\"index\":%1,\"datetime\":\"%2\"}").arg(oldest).arg(when).toUtf8());
-    const TCliResult none = Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", "2030-01-01 00:00:00"});
-    QCOMPARE(none.exitCode, 0);
-    QCOMPARE(none.out.trimmed(), QByteArray("{\"found\":false}"));
+    const TProgramRun none = RunProgram(CliProgram(), {"card", FCard, "search", "2", "2030-01-01 00:00:00"});
+    QCOMPARE(none.Exit, 0);
+    QCOMPARE(none.Out.trimmed(), QByteArray("{\"found\":false}"));
 
     // Opening errors: the storage's message with its prefix, exit code 3.
-    const TCliResult missing = Run(ROVAV_CLI_EXE, {"card", FDir.filePath("none"), "info"});
-    QCOMPARE(missing.exitCode, 3);
-    QCOMPARE(QString::fromUtf8(missing.err.trimmed()),
+    const TProgramRun missing = RunProgram(CliProgram(), {"card", FDir.filePath("none"), "info"});
+    QCOMPARE(missing.Exit, 3);
+    QCOMPARE(QString::fromUtf8(missing.Err.trimmed()),
              QStringLiteral("Chyba načítání dat: Zadaná složka neexistuje: %1").arg(FDir.filePath("none")));
     QDir().mkpath(FDir.filePath("broken"));
     QFile bad(FDir.filePath("broken/file2.qld"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray("\x03\x00\x01\x00\xaa\x00", 6));
     bad.close();
-    const TCliResult header = Run(ROVAV_CLI_EXE, {"card", FDir.filePath("broken"), "info"});
-    QCOMPARE(header.exitCode, 3);
-    QCOMPARE(QString::fromUtf8(header.err.trimmed()),
+    const TProgramRun header = RunProgram(CliProgram(), {"card", FDir.filePath("broken"), "info"});
+    QCOMPARE(header.Exit, 3);
+    QCOMPARE(QString::fromUtf8(header.Err.trimmed()),
              QStringLiteral("Chyba načítání dat: Invalid file header (%1)!")
                  .arg(FDir.filePath("broken/file2.qld")));
-    QCOMPARE(Run(ROVAV_CLI_EXE, {"card", FCard, "search", "5", when}).exitCode, 2);
-    QCOMPARE(Run(ROVAV_CLI_EXE, {"card", FCard, "search", "2", "5.3.2024"}).exitCode, 2);
+    QCOMPARE(RunProgram(CliProgram(), {"card", FCard, "search", "5", when}).Exit, 2);
+    QCOMPARE(RunProgram(CliProgram(), {"card", FCard, "search", "2", "5.3.2024"}).Exit, 2);
 }
 
 void TstStorageCard::cliDevices()
@@ -225,9 +202,9 @@ void TstStorageCard::cliDevices()
         b->Port = 1502;
         list.SaveToFile(name);
     }
-    const TCliResult r = Run(ROVAV_CLI_EXE, {"devices", name});
-    QCOMPARE(r.exitCode, 0);
-    const QJsonObject o = JsonOf(r.out);
+    const TProgramRun r = RunProgram(CliProgram(), {"devices", name});
+    QCOMPARE(r.Exit, 0);
+    const QJsonObject o = JsonOf(r.Out);
     QCOMPARE(o["info"].toString(), QStringLiteral("ROVAV device list"));
     const QJsonArray devices = o["devices"].toArray();
     QCOMPARE(devices.size(), 2);
@@ -247,10 +224,10 @@ void TstStorageCard::cliDevices()
     QVERIFY(wrong.open(QIODevice::WriteOnly));
     wrong.write(R"({"info":"ROVAV Device List"})");
     wrong.close();
-    const TCliResult bad = Run(ROVAV_CLI_EXE, {"devices", wrong.fileName()});
-    QCOMPARE(bad.exitCode, 3);
-    QVERIFY(bad.out.isEmpty());
-    QCOMPARE(QString::fromUtf8(bad.err.trimmed()),
+    const TProgramRun bad = RunProgram(CliProgram(), {"devices", wrong.fileName()});
+    QCOMPARE(bad.Exit, 3);
+    QVERIFY(bad.Out.isEmpty());
+    QCOMPARE(QString::fromUtf8(bad.Err.trimmed()),
              QStringLiteral("Chyba při načítání seznamu elektroměrů: Soubor neobsahuje seznam elektroměrů!"));
 }
 

@@ -319,4 +319,4 @@ void TestUpdate::blockingTransfers()
 }
 
 QTEST_GUILESS_MAIN(TestUpdate)
-#include "tst_update.moc"
+#include "tst_updatecheck.moc"

@@ -1,34 +1,17 @@
 // rovav-cli's offline firmware verbs, run as a process.
 
+#include "common/SimProcess.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct TRun
+TProgramRun RunCli(const QStringList &AArgs)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-TRun RunCli(const QStringList &AArgs)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("ROVAV_BINARY_DIR") + QStringLiteral("/tools/cli/rovav-cli"), AArgs);
-    TRun r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunProgram(CliProgram(), AArgs, 20000);
 }
 
 } // namespace
@@ -51,9 +34,9 @@ private slots:
     void hexInfo()
     {
         const QString hex = WriteFile("a.hex", ":020000021000EC\r\n:090000003132333435363738391A\r\n:00000001FF\r\n");
-        const TRun r = RunCli({"hex-info", hex});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.trimmed(),
+        const TProgramRun r = RunCli({"hex-info", hex});
+        QCOMPARE(r.Exit, 0);
+        QCOMPARE(r.Out.trimmed(),
                  QByteArray(R"({"StartAddr":65536,"EndAddr":65544,"Size":9,"CRC16":42653,"CRC32":873187033})"));
     }
 
@@ -76,10 +59,10 @@ private slots:
         for (QString &a : args)
             if (a.contains(u'.'))
                 a = FDir.filePath(a);
-        const TRun r = RunCli(args);
-        QCOMPARE(r.exitCode, 3);
-        QCOMPARE(r.err.trimmed(), message);
-        QVERIFY(r.out.isEmpty());
+        const TProgramRun r = RunCli(args);
+        QCOMPARE(r.Exit, 3);
+        QCOMPARE(r.Err.trimmed(), message);
+        QVERIFY(r.Out.isEmpty());
     }
 
     void packThenInfo()
@@ -87,13 +70,13 @@ private slots:
         const QString api = WriteFile("api.hex", ":0400000001020304F2\n:00000001FF\n");
         const QString boot = WriteFile("boot.hex", ":020000021000EC\n:03000000112233" "97\n:00000001FF\n");
         const QString out = FDir.filePath("p.fwp");
-        const TRun pack = RunCli({"fwp-pack", out, "--api", api, "--boot", boot, "--fw-vernum", "3", "--fw-date",
+        const TProgramRun pack = RunCli({"fwp-pack", out, "--api", api, "--boot", boot, "--fw-vernum", "3", "--fw-date",
                                   "15.3.2024", "--fw-modif", "0x10", "--fw-modiftxt", "Oprava", "--hw-vernum", "2",
                                   "--hw-serial", "4294967295", "--hw-upid", "77", "--api-crc32", "0x80000000"});
-        QCOMPARE(pack.exitCode, 0);
-        const TRun info = RunCli({"fwp-info", out});
-        QCOMPARE(info.exitCode, 0);
-        const QJsonObject o = QJsonDocument::fromJson(info.out).object();
+        QCOMPARE(pack.Exit, 0);
+        const TProgramRun info = RunCli({"fwp-info", out});
+        QCOMPARE(info.Exit, 0);
+        const QJsonObject o = QJsonDocument::fromJson(info.Out).object();
         QCOMPARE(o["API_Name"].toString(), QStringLiteral("DUR207"));
         QCOMPARE(o["FW"].toObject()["VerNum"].toInt(), 3);
         QCOMPARE(o["FW"].toObject()["VerDate"].toString(), QStringLiteral("15.3.2024"));
@@ -113,13 +96,13 @@ private slots:
 
     void builtInPackageFile()
     {
-        const TRun r = RunCli({"fwp-info", qEnvironmentVariable("ROVAV_BINARY_DIR") + "/src/service/firmware/DUR207"});
-        QCOMPARE(r.exitCode, 0);
-        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        const TProgramRun r = RunCli({"fwp-info", qEnvironmentVariable("ROVAV_BINARY_DIR") + "/src/service/firmware/DUR207"});
+        QCOMPARE(r.Exit, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.Out).object();
         QCOMPARE(o["API_Name"].toString(), QStringLiteral("DUR207"));
         QVERIFY(o["API"].toObject()["Size"].toInt() > 0);
     }
 };
 
 QTEST_GUILESS_MAIN(TestCliFirmware)
-#include "tst_clifirmware.moc"
+#include "tst_cli_firmware.moc"

@@ -1,4 +1,6 @@
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
+
+#include "base/CodePage1250.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -110,9 +112,7 @@ QString DecodeStoredText(const QByteArray &ABytes)
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString s = utf8(ABytes);
     if (!utf8.hasError()) return s;
-    QStringDecoder cp1250("windows-1250");
-    if (cp1250.isValid()) return cp1250(ABytes);
-    return QString::fromLatin1(ABytes);
+    return DecodeCP1250(ABytes);
 }
 
 TIniFileLocaleSafe::TIniFileLocaleSafe(const QString &AFileName) : FFileName(AFileName)

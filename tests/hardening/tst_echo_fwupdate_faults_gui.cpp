@@ -300,4 +300,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFaultsGui)
-#include "tst_faults_gui.moc"
+#include "tst_echo_fwupdate_faults_gui.moc"

@@ -1,8 +1,9 @@
 // The Info, kWh, Status, Hodiny and DFT pages docked in tabs, fed by a real
 // meter client talking to the embedded simulator on 127.0.0.1.
 
-#include "HPageHost.h"
-#include "app/IniFileLS.h"
+#include "common/TestPageHost.h"
+#include "app/FormColor.h"
+#include "base/IniFileLS.h"
 #include "pages/FormPageDFT.h"
 #include "pages/FormPageInfo.h"
 #include "pages/FormPageKWH.h"
@@ -31,7 +32,7 @@ const QString kOffline = QStringLiteral("Tato funkce není dostupná v režimu \
 // The five pages in a tab widget, as the main window docks them.
 struct TPages
 {
-    THPageHost &Host;
+    TTestPageHost &Host;
     QTabWidget Tabs;
     TPageInfoForm *Info;
     TPageKWHForm *KWH;
@@ -39,7 +40,7 @@ struct TPages
     TPageDFTForm *DFT;
     TPageRTCForm *RTC;
 
-    explicit TPages(THPageHost &AHost) : Host(AHost)
+    explicit TPages(TTestPageHost &AHost) : Host(AHost)
     {
         Tabs.resize(1100, 620);
         Info = Dock<TPageInfoForm>(QStringLiteral("Info"));
@@ -137,7 +138,7 @@ private slots:
 
 void TestPagesGui::infoFromSimulator()
 {
-    THPageHost host;
+    TTestPageHost host;
     QVERIFY(host.ConnectToSimulator());
     TPages pages(host);
     pages.Show(pages.Info);
@@ -159,7 +160,7 @@ void TestPagesGui::infoFromSimulator()
 
 void TestPagesGui::infoIncompatibleBoxOncePerConnection()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     TDUR207_config_factory f{};
     f.revision_proto = 1200604;
@@ -194,7 +195,7 @@ void TestPagesGui::infoIncompatibleBoxOncePerConnection()
 
 void TestPagesGui::kwhValuesAndClearing()
 {
-    THPageHost host;
+    TTestPageHost host;
     QVERIFY(host.ConnectToSimulator());
     TPages pages(host);
     pages.Show(pages.KWH);
@@ -225,12 +226,12 @@ void TestPagesGui::kwhValuesAndClearing()
              QStringList{QStringLiteral("Nulování číselníků elektroměru bylo provedeno!")});
     QCOMPARE(host.Sim->RequestCount(6), 1);
     QCOMPARE(host.Sim->Meter().Energy().AP_energy_kWh, 0u);
-    QCOMPARE(host.StatusText, QStringLiteral("Nulování číselníků elektroměru bylo provedeno!"));
+    QCOMPARE(host.StatusTexts.last(), QStringLiteral("Nulování číselníků elektroměru bylo provedeno!"));
 }
 
 void TestPagesGui::kwhClearCancelledOrOffline()
 {
-    THPageHost host;
+    TTestPageHost host;
     QVERIFY(host.ConnectToSimulator());
     TPages pages(host);
     host.Sim->ResetCounters();
@@ -248,7 +249,7 @@ void TestPagesGui::kwhClearCancelledOrOffline()
 
 void TestPagesGui::statusTextsIconsAndAlert()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     auto *tree = Child<QTreeWidget>(pages.Status, "StatusTreeView");
     QCOMPARE(tree->topLevelItemCount(), 4);
@@ -295,7 +296,7 @@ void TestPagesGui::statusTextsIconsAndAlert()
 
 void TestPagesGui::statusEchoTestAgainstSimulator()
 {
-    THPageHost host;
+    TTestPageHost host;
     // The first echo is answered with an exception: one loss.
     QVERIFY(host.ConnectToSimulator(QStringLiteral("exception:fc=23:n=1")));
     TPages pages(host);
@@ -311,7 +312,7 @@ void TestPagesGui::statusEchoTestAgainstSimulator()
     TPageZurRefreshDataSet set{refresh_energy};
     pages.Status->RefreshValues(set);
     QCOMPARE(set, TPageZurRefreshDataSet{refresh_disable});
-    QVERIFY(WaitFor([&] { return pages.Status->EchoTest().TransCount() >= 18; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return pages.Status->EchoTest().TransCount() >= 18; }, 15000));
     button->click();
     QVERIFY(!pages.Status->TestActive());
     QVERIFY(!host.Disabled);
@@ -339,7 +340,7 @@ void TestPagesGui::statusEchoTestAgainstSimulator()
 
 void TestPagesGui::statusEchoTestNeedsOpenPort()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     host.Connected = true; // but the port is closed
     host.Dlg.Error();
@@ -351,7 +352,7 @@ void TestPagesGui::statusEchoTestNeedsOpenPort()
 
 void TestPagesGui::rtcClockRules()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     QLabel *icon = Child<QLabel>(pages.RTC, "Image1");
     QVERIFY(icon->isHidden());
@@ -374,7 +375,7 @@ void TestPagesGui::rtcClockRules()
 
 void TestPagesGui::rtcBackgroundReadAndWrite()
 {
-    THPageHost host;
+    TTestPageHost host;
     QVERIFY(host.ConnectToSimulator());
     TPages pages(host);
     pages.Show(pages.Info);
@@ -413,7 +414,7 @@ void TestPagesGui::rtcBackgroundReadAndWrite()
 
 void TestPagesGui::rtcOwnDateStopsFollowing()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     auto *date = Child<QDateEdit>(pages.RTC, "DTPDate");
     QVERIFY(!date->isEnabled());
@@ -432,7 +433,7 @@ void TestPagesGui::rtcOwnDateStopsFollowing()
 
 void TestPagesGui::dftFromSimulator()
 {
-    THPageHost host;
+    TTestPageHost host;
     QVERIFY(host.ConnectToSimulator());
     TPages pages(host);
     pages.Show(pages.DFT);
@@ -440,7 +441,7 @@ void TestPagesGui::dftFromSimulator()
     QCOMPARE(host.RefreshPass(), (TPageZurRefreshDataSet{refresh_dft_hr_u, refresh_rtc}));
     // Voltages, then at once the currents, whose answer draws the chart.
     const TDFTChart &chart = pages.DFT->Chart();
-    QVERIFY(WaitFor([&] { return chart.Subtitle != QStringLiteral("TOTAL = 0,00 V | HR1(50Hz) = 0,00 V | THD = 0,00%"); }));
+    QVERIFY(QTest::qWaitFor([&] { return chart.Subtitle != QStringLiteral("TOTAL = 0,00 V | HR1(50Hz) = 0,00 V | THD = 0,00%"); }));
     QCOMPARE(host.Sim->RequestCount(3), 3);
     QCOMPARE(int(chart.Bars.size()), 15);
     QVERIFY(chart.Subtitle.startsWith(QStringLiteral("TOTAL = ")));
@@ -472,7 +473,7 @@ void TestPagesGui::dftFromSimulator()
 
 void TestPagesGui::dftSettingsAndExport()
 {
-    THPageHost host;
+    TTestPageHost host;
     TPages pages(host);
     TIniFileLocaleSafe ini;
     ini.SetText(QStringLiteral("[TPageDFTForm]\nColorDFT=255\nUI=5\nPhase=2\nOE=-1\nFundamental=1\nPercent=0\n"));
@@ -489,7 +490,8 @@ void TestPagesGui::dftSettingsAndExport()
     pages.DFT->SaveINI(saved);
     QCOMPARE(saved.ReadInteger(QStringLiteral("TPageDFTForm"), QStringLiteral("ColorDFT"), -1), 255);
     QCOMPARE(saved.ReadInteger(QStringLiteral("TPageDFTForm"), QStringLiteral("Phase"), -1), 2);
-    QCOMPARE(TPageDFTForm::ColorToInt(QColor(255, 128, 64)), 4227327);
+    QCOMPARE(ColorToBGR(QColor(255, 128, 64)), 0x4080FF);
+    QCOMPARE(ColorFromBGR(0xFF4080FFu), QColor(255, 128, 64)); // bits above blue ignored
 
     QTemporaryDir dir;
     QAction *save = Child<QMenu>(pages.DFT, "ChartMenu")->actions()[1];
@@ -516,4 +518,4 @@ void TestPagesGui::dftSettingsAndExport()
 }
 
 QTEST_MAIN(TestPagesGui)
-#include "tst_pages_h_gui.moc"
+#include "tst_livepages_gui.moc"

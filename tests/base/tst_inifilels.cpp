@@ -1,4 +1,4 @@
-#include "app/IniFileLS.h"
+#include "base/IniFileLS.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,8 +1,15 @@
 #pragma once
-// A stand-in for the main window in page tests: a real meter client on an
-// embedded simulator over Modbus TCP on 127.0.0.1, the cached records, the
-// fan-out of every answer to the pages and the refresh pass, as the main
-// window does them. Scripted dialogs answer every question.
+// TTestPageHost: the main window's side of the pages, for page tests. A real
+// meter client on a simulator over Modbus TCP on 127.0.0.1 (embedded in the
+// test, or one the test started), the cached records and the fan-out of
+// every answer to the pages, the refresh pass, the PIN check, the offline
+// feed from an opened card folder, and recording dialogs that fail the test
+// on any question it did not script.
+//
+// Tests drive the host through its few operations (connect, refresh pass,
+// poll, wait idle, read the storage description, feed offline) and read the
+// state below; the records are the host's own cache, as the window's.
+// Lives on the test's thread.
 
 #include "app/FormPageZur.h"
 #include "app/PageHost.h"
@@ -17,38 +24,19 @@
 
 #include "DUR207Simulator.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QStringList>
 #include <QtTest>
 
 #include <memory>
 #include <vector>
 
-// Spins the event loop until ACondition holds or ATimeoutMs has passed.
-template <class F>
-bool WaitFor(F ACondition, int ATimeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ACondition()) {
-        if (t.elapsed() > ATimeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-class THPageHost : public TPageHost
+class TTestPageHost : public TPageHost
 {
 public:
     TRecordingDialogs Dlg;
-    // Declared before the client: completions delivered while the client
-    // stops still find the (emptied) list.
+    // Everything an answer reaches is declared before the client, so the
+    // completions that the client delivers while it stops find it alive.
     std::vector<TPageZurForm *> Pages;
-    TDUR207Client Client;
-    // Released before the client goes, so nothing reaches the fields after.
-    std::vector<TBinding> Bindings;
-    std::unique_ptr<TDUR207Simulator> Sim;
     TQALObj Active;
     TDUR207Storage Storage;
     bool Connected = false;
@@ -56,7 +44,8 @@ public:
     bool Disabled = false;
     uint32_t Pin = 0;
     uint32_t ConnectTimeout = 20000;
-    QString StatusText;
+    QStringList StatusTexts;
+    int Answers = 0; // record answers fanned out so far
 
     TDUR207_config_factory ConfigFactory{};
     TDUR207_config_user ConfigUser{};
@@ -72,7 +61,12 @@ public:
     TDUR207_DFT_HR_I DftI{};
     TDUR207_DFT_HR_U DftU{};
 
-    THPageHost()
+    TDUR207Client Client;
+    // Released before the client goes, so nothing reaches the fields after.
+    std::vector<TBinding> Bindings;
+    std::unique_ptr<TDUR207Simulator> Sim; // with ConnectToSimulator; stops before the client
+
+    TTestPageHost()
     {
         Active.UnitID = 1;
         Active.PortType = qptTCP;
@@ -91,6 +85,7 @@ public:
         Wire(&TDUR207Client::on_zur_read_dft_hr_u, DftU, &TPageZurForm::on_zur_read_dft_hr_u);
         Bindings.push_back(Client.Bind(Client.on_zur_read_config_factory, [this](uint8_t AID, TMBCBError AErr, const QString &AText,
                                                    const TDUR207_config_factory &AData, bool ACompatible) {
+            ++Answers;
             if (ValidResponse(AID, AErr, AText))
                 ConfigFactory = AData;
             for (TPageZurForm *page : Pages)
@@ -98,9 +93,21 @@ public:
         }));
     }
 
-    ~THPageHost() { Pages.clear(); }
+    // The pages usually go before the host (with their tabs); nothing may
+    // reach them while the client stops.
+    ~TTestPageHost() override { Pages.clear(); }
 
-    // Starts the simulator and opens the client's port to it.
+    // Opens the client's port to a simulator on APort of 127.0.0.1. The meter
+    // counts as connected from its first valid answer, as in the window.
+    bool Open(uint16_t APort)
+    {
+        Active.Port = APort;
+        Client.OpenPortTCP(Active.Host, APort);
+        return QTest::qWaitFor([this] { return Client.PortOpened(); }, 5000);
+    }
+
+    // Starts a simulator embedded in the test (with the faults of the
+    // simulator's --faults list) and opens the port to it, connected at once.
     bool ConnectToSimulator(const QString &AFaults = {})
     {
         TSimOptions options;
@@ -108,13 +115,13 @@ public:
         options.Faults = AFaults;
         Sim = std::make_unique<TDUR207Simulator>(options);
         Sim->Start();
-        Active.Port = Sim->TcpPort();
-        Client.OpenPortTCP(Active.Host, Active.Port);
-        Connected = WaitFor([this] { return Client.PortOpened(); });
+        Connected = Open(Sim->TcpPort());
         return Connected;
     }
 
-    // One polling pass of the main window.
+    // One polling pass of the main window: the reads the pages ask for, or
+    // the configuration while no meter answered yet; nothing while the port
+    // is closed or busy or the refresh is switched off.
     TPageZurRefreshDataSet RefreshPass()
     {
         TPageZurRefreshDataSet set;
@@ -150,16 +157,48 @@ public:
         return set;
     }
 
-    // Waits until every queued request has completed.
+    // Refresh passes whenever the queue is empty until APredicate holds.
+    template <class TPred>
+    bool PollUntil(TPred APredicate, int ATimeoutMs = 8000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!APredicate())
+                    RefreshPass();
+                return APredicate();
+            },
+            ATimeoutMs);
+    }
+
+    // Waits until every queued request has completed: a request in progress
+    // is not "waiting", so a marker read is queued last and its answer awaited.
     bool WaitIdle(int ATimeoutMs = 5000)
     {
-        // A request being processed is not "waiting"; so a marker read is
-        // queued last and its answer awaited.
-        bool done = false;
+        auto done = std::make_shared<bool>(false); // outlives a wait that gives up
         Client.ReadHoldingRegisters(Active.UnitID, TDUR207_RTC::kAddr, 1,
-                                    [&](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
-                                        const std::vector<uint16_t> &) { done = true; });
-        return WaitFor([&] { return done; }, ATimeoutMs);
+                                    [done](uint8_t, TMBCBError, const QString &, uint16_t, uint16_t,
+                                           const std::vector<uint16_t> &) { *done = true; });
+        return QTest::qWaitFor([&] { return *done; }, ATimeoutMs);
+    }
+
+    // Reads the storage description and hands it to the pages.
+    bool ReadStorageInfo()
+    {
+        const int before = Answers;
+        Client.zur_read_storage_info(Active.UnitID);
+        return QTest::qWaitFor([&] { return Answers > before; }, 5000);
+    }
+
+    // The window's offline feed from the opened card folder.
+    void FeedOffline()
+    {
+        Offline = true;
+        Connected = false;
+        ConfigFactory = Storage.zur_config_factory();
+        Feed(&TPageZurForm::on_zur_read_config_user, ConfigUser, Storage.zur_config_user());
+        Feed(&TPageZurForm::on_zur_read_statistics, Statistics, Storage.zur_statistics());
+        Feed(&TPageZurForm::on_zur_read_statistics_dt, StatisticsDT, Storage.zur_statistics_dt());
+        Feed(&TPageZurForm::on_zur_read_storage_info, StorageInfo, Storage.zur_storage_info());
     }
 
     // TPageHost.
@@ -170,8 +209,14 @@ public:
     bool PortOpened() const override { return Client.PortOpened(); }
     bool OfflineMode() const override { return Offline; }
     TDUR207Storage &ZurStorage() override { return Storage; }
-    QString ZurProductName() const override { return QString::fromLatin1(ConfigFactory.product_name, qstrnlen(ConfigFactory.product_name, 22)); }
-    QString ZurVendorName() const override { return QString::fromLatin1(ConfigFactory.vendor_name, qstrnlen(ConfigFactory.vendor_name, 10)); }
+    QString ZurProductName() const override
+    {
+        return QString::fromLatin1(ConfigFactory.product_name, qstrnlen(ConfigFactory.product_name, 22));
+    }
+    QString ZurVendorName() const override
+    {
+        return QString::fromLatin1(ConfigFactory.vendor_name, qstrnlen(ConfigFactory.vendor_name, 10));
+    }
     QString ZurDescription() const override { return QStringLiteral("Rozvaděč R1"); }
     uint32_t ZurConnectTimeout() const override { return ConnectTimeout; }
     void SetZurConnectTimeout(uint32_t AValue) override { ConnectTimeout = AValue; }
@@ -202,19 +247,22 @@ public:
             Connected = true;
         return valid;
     }
-    // The PIN check of the main window, reduced to sending the known PIN.
+
+    // The window's rule: the stored PIN first; after a refused PIN the PIN
+    // dialog and one more try.
     bool CheckPIN() override
     {
-        bool done = false;
-        bool ok = false;
-        Client.zur_write_pin(Active.UnitID, Pin, [&](uint8_t AID, TMBCBError AErr, const QString &, uint16_t, uint16_t) {
-            ok = AErr == cbeNoError && AID == Active.UnitID;
-            done = true;
-        });
-        WaitFor([&] { return done; });
-        return ok;
+        bool refused = false;
+        if (WritePin(Pin, refused))
+            return true;
+        if (!refused || !Dlg.AskPIN(nullptr, Pin))
+            return false;
+        const bool accepted = WritePin(Pin, refused);
+        if (refused)
+            Dlg.ShowErrorMessage(nullptr, QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!"));
+        return accepted;
     }
-    void UpdateStatusBarText(const QString &AText) override { StatusText = AText; }
+    void UpdateStatusBarText(const QString &AText) override { StatusTexts << AText; }
     TDialogProvider &Dialogs() override { return Dlg; }
 
 private:
@@ -224,10 +272,39 @@ private:
     {
         Bindings.push_back(Client.Bind(Client.*AEvent, [this, &ACache, AHandler](uint8_t AID, TMBCBError AErr, const QString &AText,
                                                    const TRecord &AData) {
+            ++Answers;
             if (ValidResponse(AID, AErr, AText))
                 ACache = AData;
             for (TPageZurForm *page : Pages)
                 (page->*AHandler)(AID, AErr, AText, AData);
         }));
+    }
+
+    template <class TRecord>
+    void Feed(void (TPageZurForm::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &), TRecord &ACache,
+              const TRecord &AData)
+    {
+        ACache = AData;
+        for (TPageZurForm *page : Pages)
+            (page->*AHandler)(0, cbeNoError, {}, AData);
+    }
+
+    bool WritePin(uint32_t APin, bool &ARefused)
+    {
+        struct TState
+        {
+            bool Done = false, Accepted = false, Refused = false;
+        };
+        auto state = std::make_shared<TState>(); // outlives a wait that gives up
+        Client.zur_write_pin(Active.UnitID, APin,
+                             [this, state](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t) {
+                                 state->Accepted = ValidResponse(AID, ACode, AText);
+                                 state->Refused = !state->Accepted && ACode == cbe_ILLEGAL_DATA_VALUE;
+                                 state->Done = true;
+                             });
+        if (!QTest::qWaitFor([&] { return state->Done; }, 15000))
+            return false;
+        ARefused = state->Refused;
+        return state->Accepted;
     }
 };
