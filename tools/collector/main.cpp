@@ -2,6 +2,8 @@
 // archive. See README.md in this folder.
 
 #include "Collector.h"
+#include "CollectorHttp.h"
+#include "CollectorMetrics.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -74,6 +76,18 @@ int main(int argc, char *argv[])
         exitCode = ACode;
         app.quit();
     });
+    std::unique_ptr<TCollectorHttp> http;
+    if (options.MetricsPort >= 0) {
+        http = std::make_unique<TCollectorHttp>([&collector] { return FormatCollectorMetrics(collector.State()); });
+        QString error;
+        if (!http->Listen(options.MetricsHost, quint16(options.MetricsPort), &error)) {
+            errLine(error);
+            return kCollectorExitFatal;
+        }
+        const QString host = options.MetricsHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(options.MetricsHost)
+                                                                            : options.MetricsHost;
+        out << "metrics: http://" << host << ":" << http->Port() << "/metrics\n" << Qt::flush;
+    }
     if (!collector.Start())
         return kCollectorExitFatal;
     app.exec();
