@@ -22,6 +22,9 @@ void TCollectorState::Identified(const QString &ASerial, const QString &ACaption
 
 void TCollectorState::LiveTaken(const QString &ASerial, const TArchiveLive &ALive)
 {
+    // A snapshot is a successful read: the meter is up before its state
+    // goes out, never shown offline beside fresh values.
+    ReadOk(ASerial);
     TCollectorMeterState &m = Meter(ASerial);
     m.Live = ALive;
     m.HaveLive = true;

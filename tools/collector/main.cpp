@@ -4,6 +4,7 @@
 #include "Collector.h"
 #include "CollectorHttp.h"
 #include "CollectorMetrics.h"
+#include "CollectorMqtt.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     };
     auto errLine = [&err](const QString &AText) { err << "rovav-collector: " << AText << "\n" << Qt::flush; };
     TCollector collector(options, line(out), errLine);
+    std::unique_ptr<TCollectorMqtt> mqtt; // said goodbye to before the collector goes
     QSocketNotifier notifier(fds[1], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &collector, [&] {
         char buf[16];
@@ -74,6 +76,8 @@ int main(int argc, char *argv[])
     int exitCode = kCollectorExitOk;
     QObject::connect(&collector, &TCollector::Finished, &app, [&](int ACode) {
         exitCode = ACode;
+        if (mqtt)
+            mqtt->Stop();
         app.quit();
     });
     std::unique_ptr<TCollectorHttp> http;
@@ -87,6 +91,21 @@ int main(int argc, char *argv[])
         const QString host = options.MetricsHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(options.MetricsHost)
                                                                             : options.MetricsHost;
         out << "metrics: http://" << host << ":" << http->Port() << "/metrics\n" << Qt::flush;
+    }
+    if (!options.MqttUrl.isEmpty()) {
+        TMqttSettings settings;
+        QString error;
+        if (!ParseMqttUrl(options.MqttUrl, settings, &error)
+            || (!options.MqttCredentials.isEmpty() && !ReadMqttCredentials(options.MqttCredentials, settings, &error))) {
+            errLine(error);
+            return kCollectorExitUsage;
+        }
+        settings.CaFile = options.MqttCaFile;
+        mqtt = std::make_unique<TCollectorMqtt>(settings, collector.State(), line(out), errLine);
+        if (!mqtt->Start(&error)) {
+            errLine(error);
+            return kCollectorExitFatal;
+        }
     }
     if (!collector.Start())
         return kCollectorExitFatal;

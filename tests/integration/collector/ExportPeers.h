@@ -10,7 +10,11 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
 
 #include <csignal>
 
@@ -87,4 +91,89 @@ public:
 private:
     QProcess FProcess;
     QString FOut, FErr;
+};
+
+// A mosquitto broker on 127.0.0.1 with its configuration in ADir: a plain
+// listener, and a TLS one when certificate files are given.
+class TBroker
+{
+public:
+    bool Start(const QString &ADir, quint16 APort, quint16 ATlsPort = 0, const QString &ACa = {},
+               const QString &ACert = {}, const QString &AKey = {})
+    {
+        QFile config(ADir + QStringLiteral("/mosquitto.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        QString text = QStringLiteral("persistence false\nallow_anonymous true\nper_listener_settings false\n"
+                                      "listener %1 127.0.0.1\n")
+                           .arg(APort);
+        if (ATlsPort)
+            text += QStringLiteral("listener %1 127.0.0.1\ncafile %2\ncertfile %3\nkeyfile %4\n")
+                        .arg(ATlsPort)
+                        .arg(ACa, ACert, AKey);
+        if (::geteuid() == 0)
+            text += QStringLiteral("user root\n");
+        config.write(text.toUtf8());
+        config.close();
+        FProcess.Start(QStringLiteral("/usr/sbin/mosquitto"), {"-c", config.fileName()});
+        // Ready once the port takes connections.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && FProcess.Running()) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, APort);
+            if (s.waitForConnected(200))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    void Stop() { FProcess.Kill(false); }
+    QString Err() { return FProcess.Err(); }
+
+private:
+    TPeer FProcess;
+};
+
+// mosquitto_sub on every topic of ATopics: the last payload per topic.
+class TSubscriber
+{
+public:
+    bool Start(quint16 APort, const QStringList &ATopics, const QStringList &AExtra = {})
+    {
+        QStringList args{"-h", "127.0.0.1", "-p", QString::number(APort), "-F", "%t %p", "-q", "1"};
+        for (const QString &t : ATopics)
+            args << "-t" << t;
+        return FProcess.Start(QStringLiteral("mosquitto_sub"), args + AExtra);
+    }
+    // Reads what arrived; the last payload per topic.
+    const std::map<QString, QByteArray> &Topics()
+    {
+        FPending += FProcess.Process().readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = FPending.indexOf('\n')) >= 0) {
+            const QByteArray line = FPending.left(nl);
+            FPending.remove(0, nl + 1);
+            const qsizetype space = line.indexOf(' ');
+            if (space > 0)
+                FTopics[QString::fromUtf8(line.left(space))] = line.mid(space + 1);
+            ++FMessages;
+        }
+        return FTopics;
+    }
+    QByteArray Last(const QString &ATopic)
+    {
+        const auto &t = Topics();
+        const auto it = t.find(ATopic);
+        return it == t.end() ? QByteArray() : it->second;
+    }
+    void Forget(const QString &ATopic) { FTopics.erase(ATopic); }
+    int Messages() const { return FMessages; }
+    void Stop() { FProcess.Kill(false); }
+
+private:
+    TPeer FProcess;
+    QByteArray FPending;
+    std::map<QString, QByteArray> FTopics;
+    int FMessages = 0;
 };

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +52,14 @@ for f in text_string_to_metric_families(sys.stdin.read()):
         out.append([f.name, f.type, s.name, s.labels, s.value if s.value == s.value else "NaN"])
 print(json.dumps(out))
 )";
+
+// Runs openssl; false when it fails.
+bool OpenSsl(const QStringList &AArgs)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), AArgs);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 } // namespace
 
@@ -225,6 +234,174 @@ private slots:
                                                                    : row.Values.UrmsC;
             QCOMPARE(v.toObject()["value"].toArray()[1].toString().toDouble(), expected);
         }
+    }
+    // mqtts:// with a CA the test made: the collector trusts the broker's
+    // certificate through --mqtt-ca and its state arrives.
+    void mqttTls()
+    {
+        QTemporaryDir dir;
+        const QString ca = dir.filePath("ca.crt"), caKey = dir.filePath("ca.key");
+        const QString crt = dir.filePath("broker.crt"), key = dir.filePath("broker.key"), csr = dir.filePath("broker.csr");
+        QFile ext(dir.filePath("san.ext"));
+        QVERIFY(ext.open(QIODevice::WriteOnly));
+        ext.write("subjectAltName=IP:127.0.0.1\n");
+        ext.close();
+        QVERIFY(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", ca, "-days", "2",
+                         "-subj", "/CN=rovav test CA"}));
+        QVERIFY(OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1"}));
+        QVERIFY(OpenSsl({"x509", "-req", "-in", csr, "-CA", ca, "-CAkey", caKey, "-CAcreateserial", "-out", crt, "-days",
+                         "2", "-extfile", ext.fileName()}));
+        TBroker broker;
+        const quint16 port = FreePort(), tlsPort = FreePort();
+        QVERIFY2(broker.Start(dir.path(), port, tlsPort, ca, crt, key), qPrintable(broker.Err()));
+        TSubscriber sub;
+        QVERIFY(sub.Start(port, {"rovav/#"}));
+        const QString serial = FSim.Meters().front().Serial;
+        TPeer collector;
+        QVERIFY(collector.Start(kCollector, {"--list", WriteList(dir.path(), FSim.Meters()), "--db",
+                                             "sqlite:" + dir.filePath("a.sqlite"), "--profiles", "4", "--mqtt",
+                                             QStringLiteral("mqtts://127.0.0.1:%1").arg(tlsPort), "--mqtt-ca", ca}));
+        QVERIFY2(!collector.WaitLine(QStringLiteral("mqtt: connected to 127.0.0.1")).isEmpty(), qPrintable(collector.Err()));
+        QTRY_VERIFY_WITH_TIMEOUT(!sub.Last("rovav/" + serial + "/state").isEmpty(), 30000);
+        QCOMPARE(sub.Last("rovav/collector/availability"), QByteArray("online"));
+    }
+
+    // A credentials file others can read is refused before anything else.
+    void mqttCredentialsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("0644 refused") << 0644 << true;
+        QTest::newRow("0640 refused") << 0640 << true;
+        QTest::newRow("0600 taken") << 0600 << false;
+    }
+    void mqttCredentialsMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("mqtt.cred");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("user rovav\npassword s3cret\n");
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        TPeer collector;
+        QVERIFY(collector.Start(kCollector, {"--list", WriteList(dir.path(), {}), "--db",
+                                             "sqlite:" + dir.filePath("a.sqlite"), "--mqtt",
+                                             QStringLiteral("mqtt://127.0.0.1:%1").arg(FreePort()),
+                                             "--mqtt-credentials", file}));
+        if (refused) {
+            QVERIFY(collector.Process().waitForFinished(10000));
+            QCOMPARE(collector.ExitCode(), 2);
+            const QString err = collector.Err();
+            QVERIFY2(err.contains(QLatin1String("lets other users read the password")) && err.contains(QLatin1String("0600")),
+                     qPrintable(err));
+            QVERIFY(!err.contains(QLatin1String("s3cret")));
+        } else {
+            // Taken: the collector runs (and waits for its broker).
+            QVERIFY(!collector.Process().waitForFinished(1500));
+            QVERIFY(!collector.Err().contains(QLatin1String("mqtt-credentials")));
+        }
+    }
+
+    // Plain MQTT end to end: discovery, state equal to the archive, broker
+    // gone and back, a meter that stops answering, the collector killed.
+    void mqttPublishing()
+    {
+        QTemporaryDir dir;
+        TBroker broker;
+        const quint16 port = FreePort();
+        QVERIFY2(broker.Start(dir.path(), port), qPrintable(broker.Err()));
+        TSubscriber sub;
+        QVERIFY(sub.Start(port, {"rovav/#", "homeassistant/#"}));
+        const QString db = "sqlite:" + dir.filePath("mqtt.sqlite");
+        TPeer collector;
+        QVERIFY(collector.Start(kCollector, {"--list", WriteList(dir.path(), FSim.Meters()), "--db", db, "--profiles",
+                                             "4", "--live-interval", "2", "--mqtt",
+                                             QStringLiteral("mqtt://127.0.0.1:%1").arg(port)}));
+        const auto &meters = FSim.Meters();
+        auto allStates = [&] {
+            for (const auto &m : meters)
+                if (sub.Last("rovav/" + m.Serial + "/state").isEmpty())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allStates(), 60000);
+
+        // Discovery: one config per quantity, the keys Home Assistant needs.
+        int configs = 0;
+        for (const auto &[topic, payload] : sub.Topics()) {
+            if (!topic.startsWith(QLatin1String("homeassistant/sensor/rovav_")))
+                continue;
+            ++configs;
+            QVERIFY(topic.endsWith(QLatin1String("/config")));
+            QJsonParseError error{};
+            const QJsonObject c = QJsonDocument::fromJson(payload, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, payload.constData());
+            for (const char *key : {"name", "unique_id", "state_topic", "value_template", "device_class", "state_class",
+                                    "device", "availability"})
+                QVERIFY2(c.contains(QLatin1String(key)) || (QLatin1String(key) == QLatin1String("device_class")
+                                                             && c["unique_id"].toString().endsWith("power_factor")),
+                         qPrintable(topic + ": " + key));
+            const QString quantity = c["unique_id"].toString().section(QLatin1Char('_'), 2);
+            QCOMPARE(c["state_class"].toString(), quantity.startsWith(QLatin1String("energy_"))
+                                                      ? QStringLiteral("total_increasing")
+                                                      : QStringLiteral("measurement"));
+            const QJsonObject device = c["device"].toObject();
+            const QString serial = c["unique_id"].toString().section(QLatin1Char('_'), 1, 1);
+            QCOMPARE(device["identifiers"].toArray().first().toString(), "rovav_" + serial);
+            QVERIFY(!device["manufacturer"].toString().isEmpty());
+            QVERIFY(!device["model"].toString().isEmpty());
+            QVERIFY(!device["sw_version"].toString().isEmpty());
+            QCOMPARE(c["state_topic"].toString(), "rovav/" + serial + "/state");
+            QVERIFY(c["value_template"].toString().contains("value_json." + quantity));
+        }
+        QVERIFY(configs >= 3 * 10);
+        QCOMPARE(sub.Last("rovav/collector/availability"), QByteArray("online"));
+        for (const auto &m : meters)
+            QCOMPARE(sub.Last("rovav/" + m.Serial + "/availability"), QByteArray("online"));
+
+        // State equal to the archive's latest live row (the one of the same
+        // moment; new snapshots keep coming every 2 s).
+        auto stateMatches = [&](const QString &ASerial) {
+            const QJsonObject state = QJsonDocument::fromJson(sub.Last("rovav/" + ASerial + "/state")).object();
+            QString error;
+            auto archive = TArchive::Open(db, &error);
+            const auto row = archive ? archive->LatestLive(ASerial) : std::nullopt;
+            if (!row || row->TakenUtc.toString(Qt::ISODate) != state["time"].toString())
+                return false;
+            return state["voltage_l1"].toDouble() == double(row->Values.UrmsA)
+                   && state["current_l3"].toDouble() == double(row->Values.IrmsC)
+                   && state["power"].toDouble() == double(row->Values.PmeanT)
+                   && state["frequency"].toDouble() == double(row->Values.Freq)
+                   && std::abs(state["energy_import"].toDouble()
+                               - (row->Energy.AP_energy_kWh + row->Energy.AP_energy_Wh / 1000.0)) < 1e-9;
+        };
+        for (const auto &m : meters)
+            QTRY_VERIFY_WITH_TIMEOUT(stateMatches(m.Serial), 20000);
+
+        // The broker goes away and comes back on the same port: the
+        // collector lives on and says it all again.
+        broker.Stop();
+        sub.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(collector.Err().contains(QLatin1String("mqtt: connection to")), 10000);
+        QVERIFY(collector.Running());
+        QVERIFY2(broker.Start(dir.path(), port), qPrintable(broker.Err()));
+        TSubscriber again;
+        QVERIFY(again.Start(port, {"rovav/#"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!again.Last("rovav/" + meters.front().Serial + "/state").isEmpty(), 90000);
+        QCOMPARE(again.Last("rovav/collector/availability"), QByteArray("online"));
+        QVERIFY(collector.Running());
+
+        // The meters stop answering: offline, one by one.
+        FSim.Stop();
+        for (const auto &m : meters)
+            QTRY_COMPARE_WITH_TIMEOUT(again.Last("rovav/" + m.Serial + "/availability"), QByteArray("offline"), 30000);
+
+        // The collector killed without a goodbye: its last will.
+        collector.Kill(true);
+        QTRY_COMPARE_WITH_TIMEOUT(again.Last("rovav/collector/availability"), QByteArray("offline"), 30000);
     }
 };
 
