@@ -105,7 +105,9 @@ private slots:
         for (const QByteArray &line : expected)
             QVERIFY2(lines.contains(line), line.constData());
         // Error flag 0x0001 set, the others clear; each flag once per meter.
-        QVERIFY(text.contains("rovav_meter_error_flag{" + a + ",flag=\"0x0001\","));
+        QVERIFY(lines.contains("rovav_meter_error_flag{" + a + ",flag=\"0x0001\"} 1"));
+        // What a flag means is told once, not per meter.
+        QCOMPARE(text.count("flag=\"0x0001\",text="), qsizetype(2)); // an error and a warning flag share the mask
         int set = 0, all = 0;
         for (const QByteArray &line : lines) {
             if (!line.startsWith("rovav_meter_error_flag{"))

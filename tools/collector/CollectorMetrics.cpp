@@ -9,53 +9,56 @@
 
 namespace {
 
-struct TLabel
-{
-    const char *Name;
-    QByteArray Value;
-};
-
+// Appends the text with as few copies as it can: a scrape of a large
+// fleet is tens of thousands of lines.
 class TExposition
 {
 public:
     void Family(const char *AName, const char *AType, const char *AHelp)
     {
-        FOut += "# HELP ";
-        FOut += AName;
-        FOut += ' ';
-        FOut += AHelp;
-        FOut += "\n# TYPE ";
-        FOut += AName;
-        FOut += ' ';
-        FOut += AType;
-        FOut += '\n';
+        FOut.append("# HELP ").append(AName).append(' ').append(AHelp);
+        FOut.append("\n# TYPE ").append(AName).append(' ').append(AType).append('\n');
         FName = AName;
     }
-    void Sample(const std::vector<TLabel> &ALabels, double AValue)
+    // AId: the meter's labels, already escaped; AExtra: further labels
+    // (name="value", escaped) or empty.
+    void Sample(const QByteArray &AId, const QByteArray &AExtra, double AValue)
     {
-        FOut += FName;
-        if (!ALabels.empty()) {
-            FOut += '{';
-            bool first = true;
-            for (const TLabel &l : ALabels) {
-                if (!first)
-                    FOut += ',';
-                first = false;
-                FOut += l.Name;
-                FOut += "=\"";
-                FOut += l.Value;
-                FOut += '"';
-            }
-            FOut += '}';
-        }
-        FOut += ' ';
-        FOut += PromSampleValue(AValue);
-        FOut += '\n';
+        FOut.append(FName).append('{').append(AId);
+        if (!AExtra.isEmpty())
+            FOut.append(',').append(AExtra);
+        FOut.append("} ");
+        Value(AValue);
+    }
+    void Sample(const QByteArray &AId, const char *AExtra, double AValue)
+    {
+        FOut.append(FName).append('{').append(AId);
+        if (*AExtra)
+            FOut.append(',').append(AExtra);
+        FOut.append("} ");
+        Value(AValue);
+    }
+    void Sample(double AValue)
+    {
+        FOut.append(FName).append(' ');
+        Value(AValue);
     }
     QByteArray Take() { return std::move(FOut); }
     void Reserve(qsizetype ABytes) { FOut.reserve(ABytes); }
 
 private:
+    void Value(double AValue)
+    {
+        if (std::isfinite(AValue)) {
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, AValue);
+            FOut.append(buf, qsizetype(r.ptr - buf));
+        } else {
+            FOut.append(PromSampleValue(AValue));
+        }
+        FOut.append('\n');
+    }
+
     QByteArray FOut;
     const char *FName = "";
 };
@@ -76,42 +79,42 @@ const std::vector<TQuantity> &Quantities()
     // Powers are kept by the meter in kW / kVAr / kVA, THD in per cent.
     static const std::vector<TQuantity> q{
         {"rovav_meter_voltage_volts", "gauge", "RMS voltage of a phase.",
-         {{"L1", [](const TArchiveLive &L) { return double(L.Values.UrmsA); }},
-          {"L2", [](const TArchiveLive &L) { return double(L.Values.UrmsB); }},
-          {"L3", [](const TArchiveLive &L) { return double(L.Values.UrmsC); }}}},
+         {{"phase=\"L1\"", [](const TArchiveLive &L) { return double(L.Values.UrmsA); }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return double(L.Values.UrmsB); }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return double(L.Values.UrmsC); }}}},
         {"rovav_meter_current_amperes", "gauge", "RMS current of a phase or the neutral.",
-         {{"L1", [](const TArchiveLive &L) { return double(L.Values.IrmsA); }},
-          {"L2", [](const TArchiveLive &L) { return double(L.Values.IrmsB); }},
-          {"L3", [](const TArchiveLive &L) { return double(L.Values.IrmsC); }},
-          {"N", [](const TArchiveLive &L) { return double(L.Values.IrmsN); }}}},
+         {{"phase=\"L1\"", [](const TArchiveLive &L) { return double(L.Values.IrmsA); }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return double(L.Values.IrmsB); }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return double(L.Values.IrmsC); }},
+          {"phase=\"N\"", [](const TArchiveLive &L) { return double(L.Values.IrmsN); }}}},
         {"rovav_meter_active_power_watts", "gauge", "Mean active power, per phase and in total.",
-         {{"total", [](const TArchiveLive &L) { return L.Values.PmeanT * 1000.0; }},
-          {"L1", [](const TArchiveLive &L) { return L.Values.PmeanA * 1000.0; }},
-          {"L2", [](const TArchiveLive &L) { return L.Values.PmeanB * 1000.0; }},
-          {"L3", [](const TArchiveLive &L) { return L.Values.PmeanC * 1000.0; }}}},
+         {{"phase=\"total\"", [](const TArchiveLive &L) { return L.Values.PmeanT * 1000.0; }},
+          {"phase=\"L1\"", [](const TArchiveLive &L) { return L.Values.PmeanA * 1000.0; }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return L.Values.PmeanB * 1000.0; }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return L.Values.PmeanC * 1000.0; }}}},
         {"rovav_meter_reactive_power_volt_amperes_reactive", "gauge", "Mean reactive power, per phase and in total.",
-         {{"total", [](const TArchiveLive &L) { return L.Values.QmeanT * 1000.0; }},
-          {"L1", [](const TArchiveLive &L) { return L.Values.QmeanA * 1000.0; }},
-          {"L2", [](const TArchiveLive &L) { return L.Values.QmeanB * 1000.0; }},
-          {"L3", [](const TArchiveLive &L) { return L.Values.QmeanC * 1000.0; }}}},
+         {{"phase=\"total\"", [](const TArchiveLive &L) { return L.Values.QmeanT * 1000.0; }},
+          {"phase=\"L1\"", [](const TArchiveLive &L) { return L.Values.QmeanA * 1000.0; }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return L.Values.QmeanB * 1000.0; }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return L.Values.QmeanC * 1000.0; }}}},
         {"rovav_meter_apparent_power_volt_amperes", "gauge", "Mean apparent power, per phase and in total.",
-         {{"total", [](const TArchiveLive &L) { return L.Values.SAmeanT * 1000.0; }},
-          {"L1", [](const TArchiveLive &L) { return L.Values.SmeanA * 1000.0; }},
-          {"L2", [](const TArchiveLive &L) { return L.Values.SmeanB * 1000.0; }},
-          {"L3", [](const TArchiveLive &L) { return L.Values.SmeanC * 1000.0; }}}},
+         {{"phase=\"total\"", [](const TArchiveLive &L) { return L.Values.SAmeanT * 1000.0; }},
+          {"phase=\"L1\"", [](const TArchiveLive &L) { return L.Values.SmeanA * 1000.0; }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return L.Values.SmeanB * 1000.0; }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return L.Values.SmeanC * 1000.0; }}}},
         {"rovav_meter_power_factor_ratio", "gauge", "Mean power factor, per phase and in total.",
-         {{"total", [](const TArchiveLive &L) { return double(L.Values.PFmeanT); }},
-          {"L1", [](const TArchiveLive &L) { return double(L.Values.PFmeanA); }},
-          {"L2", [](const TArchiveLive &L) { return double(L.Values.PFmeanB); }},
-          {"L3", [](const TArchiveLive &L) { return double(L.Values.PFmeanC); }}}},
+         {{"phase=\"total\"", [](const TArchiveLive &L) { return double(L.Values.PFmeanT); }},
+          {"phase=\"L1\"", [](const TArchiveLive &L) { return double(L.Values.PFmeanA); }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return double(L.Values.PFmeanB); }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return double(L.Values.PFmeanC); }}}},
         {"rovav_meter_voltage_thd_ratio", "gauge", "Total harmonic distortion of a phase voltage.",
-         {{"L1", [](const TArchiveLive &L) { return L.Values.THDUA / 100.0; }},
-          {"L2", [](const TArchiveLive &L) { return L.Values.THDUB / 100.0; }},
-          {"L3", [](const TArchiveLive &L) { return L.Values.THDUC / 100.0; }}}},
+         {{"phase=\"L1\"", [](const TArchiveLive &L) { return L.Values.THDUA / 100.0; }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return L.Values.THDUB / 100.0; }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return L.Values.THDUC / 100.0; }}}},
         {"rovav_meter_current_thd_ratio", "gauge", "Total harmonic distortion of a phase current.",
-         {{"L1", [](const TArchiveLive &L) { return L.Values.THDIA / 100.0; }},
-          {"L2", [](const TArchiveLive &L) { return L.Values.THDIB / 100.0; }},
-          {"L3", [](const TArchiveLive &L) { return L.Values.THDIC / 100.0; }}}},
+         {{"phase=\"L1\"", [](const TArchiveLive &L) { return L.Values.THDIA / 100.0; }},
+          {"phase=\"L2\"", [](const TArchiveLive &L) { return L.Values.THDIB / 100.0; }},
+          {"phase=\"L3\"", [](const TArchiveLive &L) { return L.Values.THDIC / 100.0; }}}},
         {"rovav_meter_frequency_hertz", "gauge", "Line frequency.",
          {{"", [](const TArchiveLive &L) { return double(L.Values.Freq); }}}},
         {"rovav_meter_temperature_celsius", "gauge", "Temperature inside the meter.",
@@ -178,100 +181,86 @@ QByteArray FormatCollectorMetrics(const TCollectorState &AState)
 {
     TExposition e;
     const auto &meters = AState.Meters();
-    e.Reserve(qsizetype(meters.size()) * 6000 + 2000);
-    // Identity labels of every meter, escaped once.
-    std::vector<std::pair<QByteArray, QByteArray>> ids;
+    e.Reserve(qsizetype(meters.size()) * 8192 + 4096);
+    // The labels of every meter, escaped once.
+    std::vector<std::pair<const TCollectorMeterState *, QByteArray>> ids;
     ids.reserve(meters.size());
     for (const auto &[serial, m] : meters)
-        ids.emplace_back(PromLabelValue(serial), PromLabelValue(m.Caption));
-    auto each = [&](auto AFn) {
-        size_t i = 0;
-        for (const auto &[serial, m] : meters) {
-            AFn(m, ids[i].first, ids[i].second);
-            ++i;
-        }
-    };
+        ids.emplace_back(&m, "serial=\"" + PromLabelValue(serial) + "\",caption=\"" + PromLabelValue(m.Caption) + '"');
 
     for (const TQuantity &q : Quantities()) {
         e.Family(q.Name, q.Type, q.Help);
-        each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-            if (!M.HaveLive)
-                return;
-            for (const auto &[phase, get] : q.Phases) {
-                if (*phase)
-                    e.Sample({{"serial", S}, {"caption", C}, {"phase", phase}}, get(M.Live));
-                else
-                    e.Sample({{"serial", S}, {"caption", C}}, get(M.Live));
-            }
-        });
+        for (const auto &[m, id] : ids)
+            if (m->HaveLive)
+                for (const auto &[phase, get] : q.Phases)
+                    e.Sample(id, phase, get(m->Live));
     }
 
-    // Flags: one gauge per flag (1 set, 0 clear), named by its mask.
-    struct TFlagFamily
+    // Flags: one gauge per flag (1 set, 0 clear), named by its mask; what
+    // each mask means is told once in rovav_meter_flag_info.
+    struct TFlag
     {
-        const char *Name;
-        const char *Help;
-        std::span<const TDUR207FlagText> Flags;
-        bool Errors;
+        uint16_t Mask;
+        QByteArray Label;
     };
-    const TFlagFamily flagFamilies[] = {
-        {"rovav_meter_error_flag", "Error flag of the meter (1 set).", DUR207ErrorFlags(), true},
-        {"rovav_meter_warning_flag", "Warning flag of the meter (1 set).", DUR207CurrentWarningFlags(), false},
+    auto labels = [](std::span<const TDUR207FlagText> AFlags, std::vector<TFlag> &AOut) {
+        for (const TDUR207FlagText &f : AFlags)
+            AOut.push_back({f.mask, "flag=\"" + Hex(f.mask) + '"'});
     };
-    for (const TFlagFamily &f : flagFamilies) {
-        e.Family(f.Name, "gauge", f.Help);
-        each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-            if (!M.HaveLive)
-                return;
-            const uint16_t bits = f.Errors ? M.Live.Values.status_errors : M.Live.Values.status_warnings;
-            auto one = [&](const TDUR207FlagText &F) {
-                e.Sample({{"serial", S}, {"caption", C}, {"flag", Hex(F.mask)},
-                          {"text", PromLabelValue(QString::fromUtf8(F.text))}},
-                         (bits & F.mask) ? 1 : 0);
-            };
-            for (const TDUR207FlagText &flag : f.Flags)
-                one(flag);
-            if (!f.Errors)
-                for (const TDUR207FlagText &flag : DUR207VoltageWarningFlags())
-                    one(flag);
-        });
-    }
+    std::vector<TFlag> errorFlags, warningFlags;
+    labels(DUR207ErrorFlags(), errorFlags);
+    labels(DUR207CurrentWarningFlags(), warningFlags);
+    labels(DUR207VoltageWarningFlags(), warningFlags);
+    e.Family("rovav_meter_flag_info", "gauge", "What each error and warning flag means.");
+    auto info = [&](const char *AGroup, std::span<const TDUR207FlagText> AFlags) {
+        for (const TDUR207FlagText &f : AFlags)
+            e.Sample(QByteArray("group=\"") + AGroup + '"',
+                     "flag=\"" + Hex(f.mask) + "\",text=\"" + PromLabelValue(QString::fromUtf8(f.text)) + '"', 1);
+    };
+    info("error", DUR207ErrorFlags());
+    info("warning", DUR207CurrentWarningFlags());
+    info("warning", DUR207VoltageWarningFlags());
+    e.Family("rovav_meter_error_flag", "gauge", "Error flag of the meter (1 set).");
+    for (const auto &[m, id] : ids)
+        if (m->HaveLive)
+            for (const TFlag &f : errorFlags)
+                e.Sample(id, f.Label, (m->Live.Values.status_errors & f.Mask) ? 1 : 0);
+    e.Family("rovav_meter_warning_flag", "gauge", "Warning flag of the meter (1 set).");
+    for (const auto &[m, id] : ids)
+        if (m->HaveLive)
+            for (const TFlag &f : warningFlags)
+                e.Sample(id, f.Label, (m->Live.Values.status_warnings & f.Mask) ? 1 : 0);
 
     e.Family("rovav_meter_up", "gauge", "1 when the last read of the meter succeeded.");
-    each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-        e.Sample({{"serial", S}, {"caption", C}}, M.Up ? 1 : 0);
-    });
+    for (const auto &[m, id] : ids)
+        e.Sample(id, "", m->Up ? 1 : 0);
     e.Family("rovav_meter_last_read_timestamp_seconds", "gauge", "Time of the last successful read of the meter.");
-    each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-        if (M.LastReadUtcMs)
-            e.Sample({{"serial", S}, {"caption", C}}, double(M.LastReadUtcMs) / 1000.0);
-    });
+    for (const auto &[m, id] : ids)
+        if (m->LastReadUtcMs)
+            e.Sample(id, "", double(m->LastReadUtcMs) / 1000.0);
     e.Family("rovav_meter_read_errors_total", "counter", "Failed reads of the meter by kind.");
-    each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-        for (const auto &[kind, n] : M.Errors)
-            e.Sample({{"serial", S}, {"caption", C}, {"kind", PromLabelValue(kind)}}, double(n));
-    });
+    for (const auto &[m, id] : ids)
+        for (const auto &[kind, n] : m->Errors)
+            e.Sample(id, "kind=\"" + PromLabelValue(kind) + '"', double(n));
     e.Family("rovav_meter_archive_lag_seconds", "gauge",
              "How far the archive's newest P2 record is behind the meter's newest one.");
-    each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-        if (!std::isnan(M.ArchiveLagSeconds))
-            e.Sample({{"serial", S}, {"caption", C}}, M.ArchiveLagSeconds);
-    });
+    for (const auto &[m, id] : ids)
+        if (!std::isnan(m->ArchiveLagSeconds))
+            e.Sample(id, "", m->ArchiveLagSeconds);
     e.Family("rovav_meter_archive_gaps_total", "counter", "Holes in the archive found since the collector started.");
-    each([&](const TCollectorMeterState &M, const QByteArray &S, const QByteArray &C) {
-        e.Sample({{"serial", S}, {"caption", C}}, double(M.Gaps));
-    });
+    for (const auto &[m, id] : ids)
+        e.Sample(id, "", double(m->Gaps));
 
     const TCollectorCounters &c = AState.Counters();
     e.Family("rovav_collector_meters", "gauge", "Meters the collector knows.");
-    e.Sample({}, double(meters.size()));
+    e.Sample(double(meters.size()));
     e.Family("rovav_collector_links", "gauge", "Connections of the device list.");
-    e.Sample({}, c.Links);
+    e.Sample(c.Links);
     e.Family("rovav_collector_queue_length", "gauge", "Meters waiting to be read in the passes in flight.");
-    e.Sample({}, c.Queue);
+    e.Sample(c.Queue);
     e.Family("rovav_collector_batches_committed_total", "counter", "Archive transactions committed.");
-    e.Sample({}, double(c.Batches));
+    e.Sample(double(c.Batches));
     e.Family("rovav_collector_database_errors_total", "counter", "Archive failures.");
-    e.Sample({}, double(c.DatabaseErrors));
+    e.Sample(double(c.DatabaseErrors));
     return e.Take();
 }
