@@ -78,6 +78,10 @@ private slots:
         state.ReadFailed(QStringLiteral("2070002"), QStringLiteral("timeout"));
         state.ReadFailed(QStringLiteral("2070002"), QStringLiteral("timeout"));
         state.Counters().Batches = 7;
+        // Two entries that never answered (no serial yet); one answers later.
+        state.EntryFailed(QStringLiteral("entry:tcp:127.0.0.1:1#1"), QStringLiteral("nikdo"), QStringLiteral("connection"));
+        state.EntryFailed(QStringLiteral("entry:tcp:127.0.0.1:2#1"), QStringLiteral("pozdě"), QStringLiteral("timeout"));
+        state.Identified(QStringLiteral("2070003"), QStringLiteral("pozdě"), id, QStringLiteral("entry:tcp:127.0.0.1:2#1"));
 
         const QByteArray text = FormatCollectorMetrics(state);
         const QByteArray a = "serial=\"2070001\",caption=\"Rozvad\xc4\x9b\xc4\x8d \\\"A\\\"\\\\1\\nB\"";
@@ -98,7 +102,9 @@ private slots:
             "rovav_meter_up{" + a + "} 1",
             "rovav_meter_up{" + b + "} 0",
             "rovav_meter_read_errors_total{" + b + ",kind=\"timeout\"} 2",
-            "rovav_collector_meters 2",
+            "rovav_meter_up{serial=\"\",caption=\"nikdo\"} 0",
+            "rovav_meter_read_errors_total{serial=\"\",caption=\"nikdo\",kind=\"connection\"} 1",
+            "rovav_collector_meters 4",
             "rovav_collector_batches_committed_total 7",
         };
         const QList<QByteArray> lines = text.split('\n');
@@ -120,6 +126,7 @@ private slots:
         // No snapshot, no live values for the meter that never answered.
         QVERIFY(!text.contains("rovav_meter_voltage_volts{" + b));
         QVERIFY(!text.contains("rovav_meter_archive_lag_seconds{")); // not known yet
+        QVERIFY(!text.contains("caption=\"pozd\xc4\x9b\",kind=\"timeout\"")); // the entry went with its identification
         QVERIFY(text.endsWith('\n'));
     }
 };

@@ -91,6 +91,12 @@ int TCollectorLink::FailedMeters() const
     return static_cast<int>(std::count_if(FMeters.begin(), FMeters.end(), [](const TMeter &M) { return M.Failed; }));
 }
 
+QString TCollectorLink::EntryKey() const
+{
+    // Not a serial (those are digits only): cannot meet a real meter's key.
+    return QStringLiteral("entry:%1#%2").arg(FKey).arg(FMeters[FCurrent].Entry.UnitID);
+}
+
 QString TCollectorLink::Caption() const
 {
     const TQALObj &e = FMeters[FCurrent].Entry;
@@ -211,7 +217,7 @@ void TCollectorLink::ReadIdentity()
             return;
         }
         if (FCtx.State)
-            FCtx.State->Identified(m.Serial, Caption(), meter);
+            FCtx.State->Identified(m.Serial, Caption(), meter, EntryKey());
         ReadStorageInfo();
     };
     qCDebug(lcCollector).noquote() << Caption() << "read config_factory";
@@ -511,9 +517,12 @@ void TCollectorLink::MeterDone()
 void TCollectorLink::MeterFailed(const QString &AText, const QString &AKind)
 {
     TMeter &m = Current();
-    // A meter never identified has no serial to be reported under.
-    if (FCtx.State && !m.Serial.isEmpty())
-        FCtx.State->ReadFailed(m.Serial, AKind);
+    if (FCtx.State) {
+        if (m.Serial.isEmpty())
+            FCtx.State->EntryFailed(EntryKey(), Caption(), AKind); // never answered: no serial yet
+        else
+            FCtx.State->ReadFailed(m.Serial, AKind);
+    }
     m.Failed = true;
     const int64_t wait = m.Backoff.Failed(Now());
     FCtx.Error(QStringLiteral("%1: %2").arg(Caption(), AText)

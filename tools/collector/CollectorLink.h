@@ -109,6 +109,7 @@ private:
     void EndPassNow();
     TMeter &Current() { return FMeters[FCurrent]; }
     QString Caption() const;
+    QString EntryKey() const;
     int64_t Now() const { return FClock.elapsed(); }
 
     QString FKey;

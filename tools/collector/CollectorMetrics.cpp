@@ -186,7 +186,7 @@ QByteArray FormatCollectorMetrics(const TCollectorState &AState)
     std::vector<std::pair<const TCollectorMeterState *, QByteArray>> ids;
     ids.reserve(meters.size());
     for (const auto &[serial, m] : meters)
-        ids.emplace_back(&m, "serial=\"" + PromLabelValue(serial) + "\",caption=\"" + PromLabelValue(m.Caption) + '"');
+        ids.emplace_back(&m, "serial=\"" + PromLabelValue(m.Serial) + "\",caption=\"" + PromLabelValue(m.Caption) + '"');
 
     for (const TQuantity &q : Quantities()) {
         e.Family(q.Name, q.Type, q.Help);
@@ -252,7 +252,7 @@ QByteArray FormatCollectorMetrics(const TCollectorState &AState)
         e.Sample(id, "", double(m->Gaps));
 
     const TCollectorCounters &c = AState.Counters();
-    e.Family("rovav_collector_meters", "gauge", "Meters the collector knows.");
+    e.Family("rovav_collector_meters", "gauge", "Meters the collector knows (with those never identified).");
     e.Sample(double(meters.size()));
     e.Family("rovav_collector_links", "gauge", "Connections of the device list.");
     e.Sample(c.Links);

@@ -248,7 +248,8 @@ void TCollectorMqtt::Stop()
         return;
     if (FConnected.load()) {
         for (const auto &[serial, meter] : FState.Meters())
-            Publish(AvailabilityTopic(serial), kOffline, 1);
+            if (!meter.Serial.isEmpty())
+                Publish(AvailabilityTopic(serial), kOffline, 1);
         Publish(kCollectorAvailability, kOffline, 1);
     }
     mosquitto_disconnect(FMosq);
@@ -323,6 +324,9 @@ void TCollectorMqtt::PublishMeter(const QString &ASerial)
 
 void TCollectorMqtt::PublishAvailability(const QString &ASerial, bool AUp)
 {
+    const auto it = FState.Meters().find(ASerial);
+    if (it == FState.Meters().end() || it->second.Serial.isEmpty())
+        return; // never identified: no topic of its own
     if (FConnected.load())
         Publish(AvailabilityTopic(ASerial), AUp ? kOnline : kOffline, 1);
 }

@@ -50,3 +50,21 @@ void TCollectorState::ReadFailed(const QString &ASerial, const QString &AKind)
         emit AvailabilityChanged(ASerial, false);
     }
 }
+
+void TCollectorState::EntryFailed(const QString &AEntryKey, const QString &ACaption, const QString &AKind)
+{
+    auto it = FMeters.find(AEntryKey);
+    if (it == FMeters.end())
+        it = FMeters.emplace(AEntryKey, TCollectorMeterState{}).first; // Serial stays empty
+    it->second.Caption = ACaption;
+    ++it->second.Errors[AKind];
+}
+
+void TCollectorState::Identified(const QString &ASerial, const QString &ACaption, const TArchiveMeter &AMeter,
+                                 const QString &AEntryKey)
+{
+    const auto it = FMeters.find(AEntryKey);
+    if (it != FMeters.end() && it->second.Serial.isEmpty())
+        FMeters.erase(it);
+    Identified(ASerial, ACaption, AMeter);
+}

@@ -46,7 +46,9 @@ class TCollectorState : public QObject
 public:
     using QObject::QObject;
 
-    // The meter, created on first mention. Serials are the meters' identities.
+    // The meter, created on first mention. Serials are the meters'
+    // identities; the map also holds meters never identified (by entry key,
+    // with an empty Serial).
     TCollectorMeterState &Meter(const QString &ASerial);
     const std::map<QString, TCollectorMeterState> &Meters() const { return FMeters; }
     TCollectorCounters &Counters() { return FCounters; }
@@ -57,6 +59,12 @@ public:
     void LiveTaken(const QString &ASerial, const TArchiveLive &ALive);
     void ReadOk(const QString &ASerial);
     void ReadFailed(const QString &ASerial, const QString &AKind);
+    // A meter that failed before it told its serial: kept under AEntryKey
+    // (its link and unit) with an empty serial, so it shows as down, until
+    // Identified names its entry.
+    void EntryFailed(const QString &AEntryKey, const QString &ACaption, const QString &AKind);
+    void Identified(const QString &ASerial, const QString &ACaption, const TArchiveMeter &AMeter,
+                    const QString &AEntryKey);
 
 signals:
     // A new snapshot of ASerial is in the state.
