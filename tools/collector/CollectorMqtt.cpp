@@ -236,6 +236,7 @@ bool TCollectorMqtt::Start(QString *AError)
     if (rc == MOSQ_ERR_ERRNO)
         FErr(QStringLiteral("mqtt: %1:%2: %3 (retrying)").arg(FSettings.Host).arg(FSettings.Port).arg(
             QString::fromLocal8Bit(strerror(errno))));
+    FReportedDown = rc == MOSQ_ERR_ERRNO;
     if (mosquitto_loop_start(FMosq) != MOSQ_ERR_SUCCESS)
         return fail(QStringLiteral("cannot start the network thread"));
     FLoopRunning = true;
@@ -276,10 +277,13 @@ void TCollectorMqtt::OnDisconnect(mosquitto *, void *AObj, int ARc)
 void TCollectorMqtt::HandleConnect(int ARc)
 {
     if (ARc != 0) {
+        if (FReportedDown)
+            return; // said once; the library keeps trying
         FErr(QStringLiteral("mqtt: %1:%2 refused the connection: %3")
                  .arg(FSettings.Host)
                  .arg(FSettings.Port)
-                 .arg(QString::fromUtf8(mosquitto_connack_string(ARc))));
+                 .arg(QString::fromUtf8(mosquitto_connack_string(ARc)))
+             + QStringLiteral(" (retrying)"));
         FReportedDown = true;
         return;
     }
