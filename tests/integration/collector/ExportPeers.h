@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 inline quint16 FreePort()
 {
@@ -51,6 +52,8 @@ public:
     bool Start(const QString &AProgram, const QStringList &AArgs)
     {
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        // Gone with the test also when the test crashes.
+        FProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         FProcess.start(AProgram, AArgs);
         return FProcess.waitForStarted(5000);
     }
