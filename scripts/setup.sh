@@ -10,7 +10,9 @@ PKGS=(cmake ninja-build g++ pkg-config
       libbz2-dev libmodbus-dev clang libclang-rt-14-dev
       socat python3 python3-pymodbus python3-serial mbpoll
       xvfb xauth fonts-dejavu-core
-      postgresql libqt6sql6-sqlite libqt6sql6-psql)
+      postgresql libqt6sql6-sqlite libqt6sql6-psql
+      qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
+      prometheus python3-prometheus-client python3-paho-mqtt openssl)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,6 +22,7 @@ TCollector::TCollector(const TCollectorOptions &AOptions, std::function<void(con
       FStore(AOptions.DbUrl.isEmpty() ? TArchive::DefaultUrl() : AOptions.DbUrl, FErr),
       FContext{FOptions, FStore, FOut, FErr}
 {
+    FContext.State = &FState;
     FClock.start();
     FReload.setSingleShot(true);
     FReload.setInterval(300);
@@ -47,6 +48,17 @@ TCollector::TCollector(const TCollectorOptions &AOptions, std::function<void(con
 }
 
 TCollector::~TCollector() = default;
+
+TCollectorState &TCollector::State()
+{
+    TCollectorCounters &c = FState.Counters();
+    c.Links = LinkCount();
+    c.Queue = 0;
+    for (const auto &[key, link] : FLinks)
+        c.Queue += link->Waiting();
+    c.DatabaseErrors = FStore.Failures();
+    return FState;
+}
 
 bool TCollector::Start()
 {

@@ -9,6 +9,7 @@
 
 #include "CollectorLink.h"
 #include "CollectorOptions.h"
+#include "CollectorState.h"
 #include "CollectorStore.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,10 @@ public:
     // See TCollectorContext::CaughtUp.
     void SetCaughtUp(std::function<void(uint16_t, uint64_t, qint64)> AHandler) { FContext.CaughtUp = std::move(AHandler); }
 
+    // What the links last learnt, with the collector-wide counters brought
+    // up to date.
+    TCollectorState &State();
+
 signals:
     void Finished(int AExitCode);
 
@@ -52,6 +57,7 @@ private:
     TCollectorOptions FOptions;
     std::function<void(const QString &)> FOut, FErr;
     TCollectorStore FStore;
+    TCollectorState FState;
     TCollectorContext FContext;
     std::map<QString, std::unique_ptr<TCollectorLink>> FLinks;
     std::vector<QString> FOrder; // links in list order

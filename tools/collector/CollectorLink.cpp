@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcCollector, "rovav.collector", QtWarningMsg)
 
@@ -21,6 +22,25 @@ const TDateTime kLastDateTime = UnpackDateTime(PackDateTimeParts(2083, 12, 31, 2
 QString Text(const char *AChars, size_t ASize)
 {
     return QString::fromLatin1(AChars, static_cast<qsizetype>(strnlen(AChars, ASize))).trimmed();
+}
+
+// The kind of a failed request, as counted in the read error metrics.
+QString KindOf(TMBCBError ACode)
+{
+    switch (ACode) {
+    case cbeNoError:
+    case cbeResponseMismatch:
+    case cbeIncomplete:
+    case cbeCRC:
+        return QStringLiteral("protocol");
+    case cbeTimeout:
+        return QStringLiteral("timeout");
+    case cbePortClosed:
+    case cbeBreaked:
+        return QStringLiteral("connection");
+    default:
+        return QStringLiteral("exception");
+    }
 }
 
 template <class TRecord>
@@ -69,6 +89,12 @@ void TCollectorLink::SetMeters(const std::vector<TQALObj> &AMeters)
 int TCollectorLink::FailedMeters() const
 {
     return static_cast<int>(std::count_if(FMeters.begin(), FMeters.end(), [](const TMeter &M) { return M.Failed; }));
+}
+
+QString TCollectorLink::EntryKey() const
+{
+    // Not a serial (those are digits only): cannot meet a real meter's key.
+    return QStringLiteral("entry:%1#%2").arg(FKey).arg(FMeters[FCurrent].Entry.UnitID);
 }
 
 QString TCollectorLink::Caption() const
@@ -133,7 +159,8 @@ void TCollectorLink::OpenPort()
                 while (!FQueue.empty()) {
                     FCurrent = FQueue.front();
                     FQueue.pop_front();
-                    MeterFailed(AErrorText.isEmpty() ? QStringLiteral("port not opened") : AErrorText);
+                    MeterFailed(AErrorText.isEmpty() ? QStringLiteral("port not opened") : AErrorText,
+                                QStringLiteral("connection"));
                 }
             },
             Qt::QueuedConnection);
@@ -169,7 +196,7 @@ void TCollectorLink::ReadIdentity()
     FClient->on_zur_read_config_factory = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                        const TDUR207_config_factory &AData, bool) {
         if (ACode != cbeNoError || AID != unit) {
-            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID));
+            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
             return;
         }
         TMeter &m = Current();
@@ -189,6 +216,8 @@ void TCollectorLink::ReadIdentity()
             ArchiveFailed(archive->LastError());
             return;
         }
+        if (FCtx.State)
+            FCtx.State->Identified(m.Serial, Caption(), meter, EntryKey());
         ReadStorageInfo();
     };
     qCDebug(lcCollector).noquote() << Caption() << "read config_factory";
@@ -201,7 +230,7 @@ void TCollectorLink::ReadStorageInfo()
     FClient->on_zur_read_storage_info = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                      const TDUR207_storage_info &AData) {
         if (ACode != cbeNoError || AID != unit) {
-            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID));
+            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
             return;
         }
         FInfo = AData;
@@ -326,10 +355,14 @@ bool TCollectorLink::Flush()
         // is newer than the newest one kept. Say where history is missing,
         // before the records after the hole are stored.
         const uint32_t first = FFid == 1 ? TimeOf(FLoader->DataStr()[0]) : TimeOf(FLoader->DataAgg()[0]);
-        if (first > FNewest && !archive->StoreGap(TArchiveGap{serial, FFid, FNewest, first})) {
-            FCtx.Store.Failed(archive->LastError());
-            FStoreFailed = true;
-            return false;
+        if (first > FNewest) {
+            if (!archive->StoreGap(TArchiveGap{serial, FFid, FNewest, first})) {
+                FCtx.Store.Failed(archive->LastError());
+                FStoreFailed = true;
+                return false;
+            }
+            if (FCtx.State)
+                ++FCtx.State->Meter(serial).Gaps;
         }
     }
     QElapsedTimer storeTime;
@@ -349,6 +382,8 @@ bool TCollectorLink::Flush()
         return false;
     }
     FAdded += archive->LastStored();
+    if (FCtx.State)
+        ++FCtx.State->Counters().Batches;
     qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "stored" << archive->LastStored() << "of"
                                    << loaded - FFlushed << "in" << storeTime.elapsed() << "ms";
     FFlushed = loaded;
@@ -372,13 +407,15 @@ void TCollectorLink::OnLoadFinished()
         return;
     }
     if (!message.isEmpty()) {
-        MeterFailed(QStringLiteral("P%1: %2").arg(FFid).arg(message));
+        MeterFailed(QStringLiteral("P%1: %2").arg(FFid).arg(message), QStringLiteral("profile"));
         return;
     }
     if (FBehind && loaded > 0)
         Current().Behind[FFid] = FFid == 1 ? TimeOf(FLoader->DataStr().back()) : TimeOf(FLoader->DataAgg().back());
     else if (!FBehind)
         Current().Behind[FFid] = 0;
+    if (FFid == 2 && FCtx.State)
+        NoteArchiveLag();
     // Records new to the archive (the search starts at the newest one kept).
     const uint64_t fresh = FAdded;
     if (FCtx.CaughtUp)
@@ -402,7 +439,7 @@ void TCollectorLink::ReadLive()
     auto failed = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText) {
         if (ACode == cbeNoError && AID == unit)
             return false;
-        MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID));
+        MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
         return true;
     };
     FClient->on_zur_read_energy = [this, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
@@ -423,6 +460,8 @@ void TCollectorLink::ReadLive()
             ArchiveFailed(archive->LastError());
             return;
         }
+        if (FCtx.State)
+            FCtx.State->LiveTaken(Current().Serial, live);
         MeterDone();
     };
     FClient->on_zur_read_measurement_values = [this, unit, failed](uint8_t AID, TMBCBError ACode,
@@ -444,16 +483,46 @@ void TCollectorLink::ReadLive()
     FClient->zur_read_rtc(unit);
 }
 
+void TCollectorLink::NoteArchiveLag()
+{
+    // The meter's newest P2 record against the newest one kept, both by the
+    // meter's clock.
+    TArchive *archive = FCtx.Store.Archive();
+    if (!archive)
+        return;
+    const uint32_t meterNewest = FInfo.files[1].dt_last;
+    const std::optional<uint32_t> kept = archive->NewestRecord(Current().Serial, 2);
+    if (!kept || !IsValidPackedDateTime(meterNewest))
+        return;
+    double lag = 0;
+    if (*kept == 0) {
+        lag = std::numeric_limits<double>::quiet_NaN();
+    } else if (IsValidPackedDateTime(*kept)) {
+        const qint64 m = DateTimeToQt(UnpackDateTime(meterNewest), Qt::UTC).toSecsSinceEpoch();
+        const qint64 k = DateTimeToQt(UnpackDateTime(*kept), Qt::UTC).toSecsSinceEpoch();
+        lag = double(std::max<qint64>(0, m - k));
+    }
+    FCtx.State->Meter(Current().Serial).ArchiveLagSeconds = lag;
+}
+
 void TCollectorLink::MeterDone()
 {
+    if (FCtx.State && !Current().Serial.isEmpty())
+        FCtx.State->ReadOk(Current().Serial);
     Current().Backoff.Succeeded();
     Current().Failed = false;
     QMetaObject::invokeMethod(this, &TCollectorLink::NextMeter, Qt::QueuedConnection);
 }
 
-void TCollectorLink::MeterFailed(const QString &AText)
+void TCollectorLink::MeterFailed(const QString &AText, const QString &AKind)
 {
     TMeter &m = Current();
+    if (FCtx.State) {
+        if (m.Serial.isEmpty())
+            FCtx.State->EntryFailed(EntryKey(), Caption(), AKind); // never answered: no serial yet
+        else
+            FCtx.State->ReadFailed(m.Serial, AKind);
+    }
     m.Failed = true;
     const int64_t wait = m.Backoff.Failed(Now());
     FCtx.Error(QStringLiteral("%1: %2").arg(Caption(), AText)

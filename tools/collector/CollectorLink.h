@@ -18,6 +18,7 @@
 
 #include "CollectorOptions.h"
 #include "CollectorPlan.h"
+#include "CollectorState.h"
 #include "CollectorStore.h"
 
 #include "meter/DUR207Records.h"
@@ -43,6 +44,8 @@ struct TCollectorContext
     // Optional: a profile caught up (records new to the archive, from the
     // first request of the profile to the last commit), for measurements.
     std::function<void(uint16_t AFid, uint64_t ARecords, qint64 ANsecs)> CaughtUp = {};
+    // Optional: where the link reports what it learnt (snapshots, failures).
+    TCollectorState *State = nullptr;
 };
 
 class TCollectorLink : public QObject
@@ -68,6 +71,8 @@ public:
     // Meters that failed in the last pass, and whether the archive did.
     int FailedMeters() const;
     bool StoreFailed() const { return FStoreFailed; }
+    // Meters still to be read in the pass in flight (with the current one).
+    int Waiting() const { return FBusy ? static_cast<int>(FQueue.size()) + 1 : 0; }
 
     int64_t NextPass = 0; // the scheduler's bookkeeping (ms of its clock)
     int Attempts = 0;
@@ -96,13 +101,15 @@ private:
     void OnLoadFinished();
     bool Flush();
     void ReadLive();
+    void NoteArchiveLag();
     void MeterDone();
-    void MeterFailed(const QString &AText);
+    void MeterFailed(const QString &AText, const QString &AKind = QStringLiteral("read"));
     void ArchiveFailed(const QString &AText);
     void EndPass();
     void EndPassNow();
     TMeter &Current() { return FMeters[FCurrent]; }
     QString Caption() const;
+    QString EntryKey() const;
     int64_t Now() const { return FClock.elapsed(); }
 
     QString FKey;

@@ -20,7 +20,8 @@ QString CollectorUsage()
 {
     return QStringLiteral(
         "usage: rovav-collector --list DEVICES.zur [--db URL] [--profiles 1,2,3,4] [--live-interval SECONDS]\n"
-        "                       [--jobs N] [--once] [-v]\n"
+        "                       [--jobs N] [--metrics [HOST:]PORT] [--mqtt URL [--mqtt-ca FILE]\n"
+        "                       [--mqtt-credentials FILE]] [--once] [-v]\n"
         "  --list FILE              device list; every entry is a meter to keep (re-read when it changes)\n"
         "  --db URL                 sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME[?host=/socket/dir]\n"
         "                           (default: archive.sqlite in the program's data folder;\n"
@@ -28,6 +29,10 @@ QString CollectorUsage()
         "  --profiles LIST          profiles to keep, of 1,2,3,4 (default all)\n"
         "  --live-interval SECONDS  seconds between live snapshots (default 60, 0: none)\n"
         "  --jobs N                 links read in parallel (default 16)\n"
+        "  --metrics [HOST:]PORT    serve GET /metrics for Prometheus (host default 127.0.0.1)\n"
+        "  --mqtt URL               publish live data to mqtt://HOST:PORT or mqtts://HOST:PORT\n"
+        "  --mqtt-ca FILE           CA certificates for mqtts://\n"
+        "  --mqtt-credentials FILE  \"user NAME\" and \"password SECRET\" lines; mode 0600 only\n"
         "  --once                   one pass over every meter, then exit (0: all read, 3: some failed)\n"
         "  -v                       log every request\n");
 }
@@ -57,7 +62,8 @@ TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
             o.Once = true;
             continue;
         }
-        static const QStringList withValue{"--list", "--db", "--profiles", "--live-interval", "--jobs"};
+        static const QStringList withValue{"--list",    "--db",   "--profiles", "--live-interval",   "--jobs",
+                                          "--metrics", "--mqtt", "--mqtt-ca",  "--mqtt-credentials"};
         if (!withValue.contains(a))
             throw ECollectorUsage(QStringLiteral("unknown argument: %1").arg(AArgs[i]));
         if (!inlineValue) {
@@ -86,6 +92,24 @@ TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
             o.LiveInterval = ToInt(a, v, 0, 86400);
         } else if (a == QLatin1String("--jobs")) {
             o.Jobs = ToInt(a, v, 1, 1024);
+        } else if (a == QLatin1String("--metrics")) {
+            const qsizetype colon = v.lastIndexOf(QLatin1Char(':'));
+            if (colon >= 0) {
+                o.MetricsHost = v.left(colon);
+                if (o.MetricsHost.startsWith(QLatin1Char('[')) && o.MetricsHost.endsWith(QLatin1Char(']')))
+                    o.MetricsHost = o.MetricsHost.mid(1, o.MetricsHost.size() - 2);
+                if (o.MetricsHost.isEmpty())
+                    throw ECollectorUsage(QStringLiteral("--metrics: host missing before \":\""));
+            }
+            o.MetricsPort = ToInt(a, v.mid(colon + 1), 0, 65535);
+        } else if (a == QLatin1String("--mqtt")) {
+            if (!v.startsWith(QLatin1String("mqtt://")) && !v.startsWith(QLatin1String("mqtts://")))
+                throw ECollectorUsage(QStringLiteral("--mqtt: expected mqtt://HOST:PORT or mqtts://HOST:PORT, got \"%1\"").arg(v));
+            o.MqttUrl = v;
+        } else if (a == QLatin1String("--mqtt-ca")) {
+            o.MqttCaFile = v;
+        } else if (a == QLatin1String("--mqtt-credentials")) {
+            o.MqttCredentials = v;
         }
     }
     if (!listGiven && !o.Help)

@@ -22,6 +22,11 @@ struct TCollectorOptions
     std::vector<uint16_t> Profiles{1, 2, 3, 4};
     int LiveInterval = 60;                  // seconds; 0: no live snapshots
     int Jobs = 16;                          // links served in parallel
+    QString MetricsHost = QStringLiteral("127.0.0.1"); // --metrics [HOST:]PORT
+    int MetricsPort = -1;                   // -1: no endpoint; 0: any free port (named on stdout)
+    QString MqttUrl;                        // mqtt://HOST:PORT or mqtts://HOST:PORT; empty: none
+    QString MqttCaFile;                     // mqtts: the CA certificates to trust
+    QString MqttCredentials;                // file with "user" and "password" lines, mode 0600
     bool Once = false;
     bool Verbose = false;
     bool Help = false;

@@ -28,6 +28,7 @@ TArchive *TCollectorStore::Archive()
 void TCollectorStore::Failed(const QString &AError)
 {
     FArchive.reset();
+    ++FFailures;
     const int64_t wait = FBackoff.Failed(Now());
     // One line per outage and a note on every retry after a long wait.
     if (!FReported || wait >= 60000)

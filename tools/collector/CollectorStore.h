@@ -29,6 +29,8 @@ public:
     void Failed(const QString &AError);
     bool Down() const { return !FArchive; }
     QString Url() const { return FUrl; }
+    // Failures so far (opens and stores).
+    uint64_t Failures() const { return FFailures; }
 
 private:
     int64_t Now() const { return FClock.elapsed(); }
@@ -39,4 +41,5 @@ private:
     TCollectorBackoff FBackoff{1000, 60000};
     QElapsedTimer FClock;
     bool FReported = false;
+    uint64_t FFailures = 0;
 };

@@ -2,6 +2,9 @@
 // archive. See README.md in this folder.
 
 #include "Collector.h"
+#include "CollectorHttp.h"
+#include "CollectorMetrics.h"
+#include "CollectorMqtt.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -63,6 +66,7 @@ int main(int argc, char *argv[])
     };
     auto errLine = [&err](const QString &AText) { err << "rovav-collector: " << AText << "\n" << Qt::flush; };
     TCollector collector(options, line(out), errLine);
+    std::unique_ptr<TCollectorMqtt> mqtt; // said goodbye to before the collector goes
     QSocketNotifier notifier(fds[1], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &collector, [&] {
         char buf[16];
@@ -72,8 +76,37 @@ int main(int argc, char *argv[])
     int exitCode = kCollectorExitOk;
     QObject::connect(&collector, &TCollector::Finished, &app, [&](int ACode) {
         exitCode = ACode;
+        if (mqtt)
+            mqtt->Stop();
         app.quit();
     });
+    std::unique_ptr<TCollectorHttp> http;
+    if (options.MetricsPort >= 0) {
+        http = std::make_unique<TCollectorHttp>([&collector] { return FormatCollectorMetrics(collector.State()); });
+        QString error;
+        if (!http->Listen(options.MetricsHost, quint16(options.MetricsPort), &error)) {
+            errLine(error);
+            return kCollectorExitFatal;
+        }
+        const QString host = options.MetricsHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(options.MetricsHost)
+                                                                            : options.MetricsHost;
+        out << "metrics: http://" << host << ":" << http->Port() << "/metrics\n" << Qt::flush;
+    }
+    if (!options.MqttUrl.isEmpty()) {
+        TMqttSettings settings;
+        QString error;
+        if (!ParseMqttUrl(options.MqttUrl, settings, &error)
+            || (!options.MqttCredentials.isEmpty() && !ReadMqttCredentials(options.MqttCredentials, settings, &error))) {
+            errLine(error);
+            return kCollectorExitUsage;
+        }
+        settings.CaFile = options.MqttCaFile;
+        mqtt = std::make_unique<TCollectorMqtt>(settings, collector.State(), line(out), errLine);
+        if (!mqtt->Start(&error)) {
+            errLine(error);
+            return kCollectorExitFatal;
+        }
+    }
     if (!collector.Start())
         return kCollectorExitFatal;
     app.exec();

@@ -230,6 +230,9 @@ private slots:
         QTest::newRow("profile 5") << QStringList{"--list", "x.zur", "--profiles", "2,5"};
         QTest::newRow("jobs 0") << QStringList{"--list", "x.zur", "--jobs", "0"};
         QTest::newRow("value missing") << QStringList{"--list"};
+        QTest::newRow("metrics port out of range") << QStringList{"--list", "x.zur", "--metrics", "127.0.0.1:70000"};
+        QTest::newRow("metrics host empty") << QStringList{"--list", "x.zur", "--metrics", ":9207"};
+        QTest::newRow("mqtt not an mqtt URL") << QStringList{"--list", "x.zur", "--mqtt", "http://127.0.0.1:1883"};
     }
     void usageErrors()
     {
