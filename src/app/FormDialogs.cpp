@@ -23,7 +23,8 @@ QMessageBox::StandardButton RunBox(QWidget *AOwner, QMessageBox::Icon AIcon, con
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString RunFileDialog(QWidget *AOwner, const TFileDialogRequest &ARequest, bool ASave)
+TSaveFileChoice RunFileDialog(QWidget *AOwner, const TFileDialogRequest &ARequest, bool ASave,
+                              const QString &ASelectedFilter = QString())
 {
     QFileDialog dlg(OwnerOrActive(AOwner), ARequest.Title, ARequest.Folder, ARequest.Filter);
     dlg.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -31,11 +32,13 @@ QString RunFileDialog(QWidget *AOwner, const TFileDialogRequest &ARequest, bool 
     dlg.setDefaultSuffix(ARequest.DefaultSuffix);
     if (!ARequest.PromptOverwrite)
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!ASelectedFilter.isEmpty())
+        dlg.selectNameFilter(ASelectedFilter);
     if (!ARequest.FileName.isEmpty())
         dlg.selectFile(ARequest.FileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
-    return dlg.selectedFiles().constFirst();
+    return {dlg.selectedFiles().constFirst(), dlg.selectedNameFilter()};
 }
 
 } // namespace
@@ -71,12 +74,18 @@ TAskResult TWidgetDialogProvider::AskYesNoCancel(QWidget *AOwner, const QString 
 
 QString TWidgetDialogProvider::OpenFileName(QWidget *AOwner, const TFileDialogRequest &ARequest)
 {
-    return RunFileDialog(AOwner, ARequest, false);
+    return RunFileDialog(AOwner, ARequest, false).FileName;
 }
 
 QString TWidgetDialogProvider::SaveFileName(QWidget *AOwner, const TFileDialogRequest &ARequest)
 {
-    return RunFileDialog(AOwner, ARequest, true);
+    return RunFileDialog(AOwner, ARequest, true).FileName;
+}
+
+TSaveFileChoice TWidgetDialogProvider::SaveFileChoice(QWidget *AOwner, const TFileDialogRequest &ARequest,
+                                                      const QString &ASelectedFilter)
+{
+    return RunFileDialog(AOwner, ARequest, true, ASelectedFilter);
 }
 
 bool TWidgetDialogProvider::AskPIN(QWidget *AOwner, uint32_t &APIN)

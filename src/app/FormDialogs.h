@@ -29,6 +29,14 @@ struct TFileDialogRequest
     bool PromptOverwrite = false; // save dialogs
 };
 
+// A save dialog's answer where the chosen filter matters (picture export):
+// the name as typed and the filter the user left selected.
+struct TSaveFileChoice
+{
+    QString FileName; // empty when cancelled
+    QString Filter;
+};
+
 class TDialogProvider
 {
 public:
@@ -44,6 +52,14 @@ public:
     // The chosen file name, empty when cancelled.
     virtual QString OpenFileName(QWidget *AOwner, const TFileDialogRequest &ARequest) = 0;
     virtual QString SaveFileName(QWidget *AOwner, const TFileDialogRequest &ARequest) = 0;
+    // The save dialog opened with ASelectedFilter chosen, answering with the
+    // filter the user left chosen. A provider without a filter choice
+    // answers with ASelectedFilter.
+    virtual TSaveFileChoice SaveFileChoice(QWidget *AOwner, const TFileDialogRequest &ARequest,
+                                           const QString &ASelectedFilter)
+    {
+        return {SaveFileName(AOwner, ARequest), ASelectedFilter};
+    }
 
     // The PIN dialog in its two forms; true for OK, the values set then only.
     virtual bool AskPIN(QWidget *AOwner, uint32_t &APIN) = 0;
@@ -64,6 +80,8 @@ public:
     TAskResult AskYesNoCancel(QWidget *AOwner, const QString &AText) override;
     QString OpenFileName(QWidget *AOwner, const TFileDialogRequest &ARequest) override;
     QString SaveFileName(QWidget *AOwner, const TFileDialogRequest &ARequest) override;
+    TSaveFileChoice SaveFileChoice(QWidget *AOwner, const TFileDialogRequest &ARequest,
+                                   const QString &ASelectedFilter) override;
     bool AskPIN(QWidget *AOwner, uint32_t &APIN) override;
     bool AskNewPIN(QWidget *AOwner, uint32_t &APIN, uint32_t &ANewPIN) override;
     bool EditZURObj(QWidget *AOwner, TQALObj &AObj) override;

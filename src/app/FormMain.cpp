@@ -8,6 +8,7 @@
 #include "app/FormZurListView.h"
 #include "app/IniFileLS.h"
 #include "app/ShellSettings.h"
+#include "app/FormUpdateLink.h"
 #include "app/UpdateCheck.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -197,7 +198,7 @@ TMainForm::~TMainForm()
     FList.reset();
     FActive.reset();
     FStorage.reset();
-    delete FUpdate; // uses FUpdateUi
+    delete FUpdate; // its transfer ends before the widgets it shows go
     FUpdate = nullptr;
 }
 
@@ -637,8 +638,10 @@ bool TMainForm::eventFilter(QObject *AObject, QEvent *AEvent)
         }
         if (AObject == FProgramName) {
             const QFont f = FProgramName->font();
+            // The font is set in pixels, so QFont::pointSize() is -1; the
+            // size in points is what the font resolved to on this screen.
             FDialogs->ShowInfoMessage(this, QStringLiteral("SIZE=%1, HEIGHT=%2, DPI=%3")
-                                                .arg(f.pointSize())
+                                                .arg(FProgramName->fontInfo().pointSize())
                                                 .arg(QFontMetrics(f).height())
                                                 .arg(FProgramName->logicalDpiY()));
             return true;
@@ -659,6 +662,7 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::LoadSettings()
 {
+    QString lastFileName;
     try {
         TIniFileLocaleSafe ini;
         if (!FSettingsFile.isEmpty() && QFileInfo::exists(FSettingsFile))
@@ -677,7 +681,7 @@ void TMainForm::LoadSettings()
         // A hidden tab (the calibration) is never brought up by the settings.
         if (pageIndex >= 0 && pageIndex < FTabs->count() && FTabs->isTabVisible(pageIndex))
             FTabs->setCurrentIndex(pageIndex);
-        FListFileName = ini.ReadString(kSection, QStringLiteral("LastFileName"), QString());
+        lastFileName = ini.ReadString(kSection, QStringLiteral("LastFileName"), QString());
         FRememberedRow = ini.ReadInteger(kSection, QStringLiteral("ZurIndex"), 0);
 
         FComboDark->blockSignals(true);
@@ -702,7 +706,10 @@ void TMainForm::LoadSettings()
         FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
         return; // a failed settings read skips the list load
     }
-    LoadList(FListFileName);
+    // A missing file keeps its name (saving creates it); a refused file
+    // leaves the list unnamed, so no later save can write over it.
+    if (LoadList(lastFileName) != lrRefused)
+        FListFileName = lastFileName;
 }
 
 void TMainForm::SaveSettings()
@@ -774,16 +781,17 @@ void TMainForm::RefreshListCaption()
                                : QStringLiteral("Seznam (%1)").arg(QFileInfo(FListFileName).completeBaseName()));
 }
 
-void TMainForm::LoadList(const QString &AFileName)
+TMainForm::TListLoadResult TMainForm::LoadList(const QString &AFileName)
 {
     if (AFileName.isEmpty() || !QFileInfo::exists(AFileName))
-        return;
+        return lrMissing;
     try {
         FList->LoadFromFile(AFileName);
     } catch (const std::exception &e) {
         FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
-        return;
+        return lrRefused;
     }
+    FListFileName = AFileName;
     FListChanged = false;
     FListModel->SetRowCount(FList->Count());
     if (FList->Count() > 0)
@@ -793,6 +801,7 @@ void TMainForm::LoadList(const QString &AFileName)
     FRememberedRow = 0;
     RefreshListCaption();
     UpdateMenuStates();
+    return lrLoaded;
 }
 
 bool TMainForm::SaveQuestion()
@@ -824,9 +833,14 @@ void TMainForm::OpenListCommand()
     const QString file = FDialogs->OpenFileName(this, req);
     if (file.isEmpty())
         return;
-    FListFileName = file;
-    LoadList(file);
-    RefreshListCaption();
+    // The chosen name becomes the list's file only when the file was read as
+    // a device list: a refused file (any JSON picked by mistake) must never
+    // be the target of the next "Uložit". The previous list, its file name,
+    // caption and "LastFileName" stay as they were.
+    if (LoadList(file) == lrMissing) {
+        FListFileName = file;
+        RefreshListCaption();
+    }
 }
 
 bool TMainForm::SaveListCommand()

@@ -39,8 +39,7 @@ class TIniFileLocaleSafe;
 class TPageZurForm;
 class TQALList;
 class TQALObj;
-class TUpdateCheck;
-class TUpdateUi;
+class TFormUpdateLink;
 class TZurListDelegate;
 class TZurListModel;
 
@@ -83,7 +82,9 @@ public:
     void AddEntryCommand();
     void EditEntryCommand();
     void RemoveEntryCommand();
-    void LoadList(const QString &AFileName);
+    enum TListLoadResult { lrLoaded, lrMissing, lrRefused };
+    // Loads the list and adopts AFileName as its file on success only.
+    TListLoadResult LoadList(const QString &AFileName);
     QString ListFileName() const { return FListFileName; }
     bool ListChanged() const { return FListChanged; }
     int SelectedRow() const;
@@ -192,8 +193,7 @@ private:
     std::unique_ptr<TQALList> FList;
     std::unique_ptr<TQALObj> FActive;
     std::unique_ptr<TDUR207Storage> FStorage;
-    std::unique_ptr<TUpdateUi> FUpdateUi;
-    TUpdateCheck *FUpdate = nullptr; // child of the window
+    TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     // Connection state.
     bool FZurConnected = false;

@@ -53,8 +53,8 @@ void TFormUpdateLink::SetUpdateLink(TUpdateLinkState AState)
         return;
     case TUpdateLinkState::Offered:
         link->setTextFormat(Qt::RichText);
-        link->setText(QStringLiteral("<a href=\"update:\" style=\"color:#1a5fd0; text-decoration:underline;\">%1</a>")
-                          .arg(kTextLink));
+        // The theme's link colour, as the window's other links have it.
+        link->setText(QStringLiteral("<a href=\"update:\" style=\"text-decoration:underline;\">%1</a>").arg(kTextLink));
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         link->setCursor(Qt::PointingHandCursor);
         break;

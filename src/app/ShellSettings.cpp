@@ -1,10 +1,18 @@
 #include "app/ShellSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("rovav"));
+    QCoreApplication::setOrganizationName(QStringLiteral("REZODIZ"));
+    QCoreApplication::setApplicationVersion(ProgramVersionText());
+}
 
 QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir)
 {

@@ -20,6 +20,11 @@ QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir);
 // width and height at most the screen's.
 QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen);
 
+// The application's name, maker and version. No display name is set: the
+// window systems append it to every window title (" — …"), and the window
+// caption must read exactly as the program sets it.
+void SetApplicationIdentity();
+
 // "%u.%u.%u.%u".
 QString VersionText(uint32_t AMajor, uint32_t AMinor, uint32_t ARelease, uint32_t ABuild);
 // This build's version, from the project version.

@@ -3,7 +3,6 @@
 // configuration folder).
 
 #include "app/FormMain.h"
-#include "app/ShellLogic.h"
 #include "app/ShellSettings.h"
 
 #include <QApplication>
@@ -12,10 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("rovav"));
-    QApplication::setOrganizationName(QStringLiteral("REZODIZ"));
-    QApplication::setApplicationDisplayName(ShellText::kAppTitle);
-    QApplication::setApplicationVersion(ProgramVersionText());
+    SetApplicationIdentity();
 
     TMainForm::TOptions options;
     options.UpdateCheck = true;

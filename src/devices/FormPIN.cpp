@@ -37,6 +37,8 @@ QLineEdit *PinEdit(const QString &AName, QWidget *AParent)
     auto *e = new QLineEdit(AParent);
     e->setObjectName(AName);
     e->setEchoMode(QLineEdit::Password);
+    // An asterisk per typed character, whatever bullet the style would use.
+    e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     return e;
 }
 

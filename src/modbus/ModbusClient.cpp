@@ -176,6 +176,7 @@ struct TModBusClient::TPrivate
     // the state is read by the owner thread.
     TSerialLink Serial;
     TNetLink Net;
+    QString LinkError; // worker only: the socket's message when a transaction found the link lost
     std::atomic<bool> PortOpened{false};
     mutable std::mutex StateMutex;
     TModbusPortType PortType = mbpSerial;
@@ -520,6 +521,7 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
     uint8_t id = ARequest.ID;
     TMBCBError code = cbeNoError;
     QString text;
+    LinkError.clear();
     try {
         const TModbusPdu request = BuildRequestPdu(params);
         TModbusPdu answer;
@@ -535,6 +537,10 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
         values = EmptyAnswerValues(params);
     }
     text = MBErrorText(code, text);
+    if (code == cbePortClosed && !LinkError.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(LinkError);
+        qCDebug(lcModbus) << "link lost:" << LinkError;
+    }
     if (code == cbeNoError && !ARequest.HasCallback()) return;
 
     Deliver([&] {
@@ -674,13 +680,21 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
 {
     // Bytes still waiting belong to answers that came too late (or are line
     // noise a gateway passed on while the link was idle).
-    if (!Net.IsOpen() || !Net.DiscardPending()) return cbePortClosed;
+    // A lost link keeps the code callers rely on (cbePortClosed); the
+    // socket's own message goes into the text, so a reset can be told from
+    // an orderly close.
+    const auto linkLost = [this] {
+        LinkError = Net.Error();
+        return cbePortClosed;
+    };
+    if (!Net.IsOpen()) return cbePortClosed;
+    if (!Net.DiscardPending()) return linkLost();
     const uint16_t tid = ++TransactionID;
     uint8_t frame[kMbapMaxFrame];
     const size_t frameLen = BuildMbapFrame(tid, AID, ARequest, frame);
     qCDebug(lcModbus) << "tcp tx"
                       << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
-    if (!Net.Send(frame, frameLen)) return cbePortClosed;
+    if (!Net.Send(frame, frameLen)) return linkLost();
     if (AID == 0) return cbeNoError;
 
     // A stream: collect the 6 header bytes, then as many as the length field
@@ -722,7 +736,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
         if (Cancelled()) return cbeBreaked;
         const int n = Net.Receive(buf + got, sizeof buf - got, std::min(left + 1, TNetLink::kReceiveSliceMs));
         if (n < 0) {
-            if (got == 0) return cbePortClosed;
+            if (got == 0) return linkLost();
             bool otherTransaction = false;
             uint8_t id = AID;
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);

@@ -338,6 +338,7 @@ void TNetLink::Close()
     if (FFd >= 0 && FKind == TKind::Tcp) ::shutdown(FFd, SHUT_RDWR);
     CloseFd(FFd);
     FConnected = false;
+    FError.clear();
     FTimedReceive = false;
 }
 
@@ -355,9 +356,15 @@ bool TNetLink::DiscardPending()
             if (n < 0) continue;
             break;
         }
-        FConnected = false; // end of stream or reset
+        Lost(n == 0 ? QString() : ErrnoText(errno)); // end of stream or reset
     }
     return Connected();
+}
+
+void TNetLink::Lost(const QString &AReason)
+{
+    FConnected = false;
+    FError = AReason.isEmpty() ? QStringLiteral("Connection closed by peer") : AReason;
 }
 
 bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
@@ -377,7 +384,7 @@ bool TNetLink::Send(const uint8_t *ABuffer, size_t ACount)
             ::poll(&p, 1, std::min(MsUntil(deadline), 250));
             continue;
         }
-        if (FKind == TKind::Tcp) FConnected = false;
+        if (FKind == TKind::Tcp) Lost(ErrnoText(errno));
         return false;
     }
     return true;
@@ -398,6 +405,6 @@ int TNetLink::Receive(uint8_t *ABuffer, size_t ACount, int AWaitMs)
     }
     if (n > 0) return int(std::min<size_t>(size_t(n), ACount));
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    if (FKind == TKind::Tcp) FConnected = false;
+    if (FKind == TKind::Tcp) Lost(n == 0 ? QString() : ErrnoText(errno));
     return -1;
 }

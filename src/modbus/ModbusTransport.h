@@ -85,9 +85,15 @@ public:
     int Receive(uint8_t *ABuffer, size_t ACount, int AWaitMs);
 
     static constexpr int kReceiveSliceMs = 250;
+    // Why the stream ended: the socket's own message ("Connection reset by
+    // peer", ...) or that the peer closed it; empty while it is connected.
+    QString Error() const { return FError; }
 
 private:
+    void Lost(const QString &AReason);
+
     int FFd = -1;
+    QString FError;
     TKind FKind = TKind::Tcp;
     bool FConnected = false;
     bool FTimedReceive = false; // blocking socket with a kReceiveSliceMs receive timeout

@@ -3,7 +3,7 @@
 #include "app/FormDialogs.h"
 #include "app/IniFileLS.h"
 #include "meter/DUR207Client.h"
-#include "pages/EmfImage.h"
+#include "pages/FormChartExport.h"
 
 #include <QActionGroup>
 #include <QBarCategoryAxis>
@@ -33,9 +33,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("TPageDFTForm");
-const QString kTextExportTitle = QStringLiteral("Exportovat graf do souboru");
-const QString kTextExportFilter =
-    QStringLiteral("Soubor Bitmap (bmp) (*.bmp);;Soubor Metafile (emf) (*.emf);;Soubor JPEG (jpg) (*.jpg)");
 
 QStringList ChartMenuCaptions()
 {
@@ -379,42 +376,9 @@ void TPageDFTForm::CopyToClipboard()
     QGuiApplication::clipboard()->setImage(ChartImage());
 }
 
-void TPageDFTForm::SaveChartImage(const QImage &AImage, const QString &AFileName)
-{
-    const QString suffix = QFileInfo(AFileName).suffix().toLower();
-    const QString failed = QStringLiteral("Soubor \"%1\" nelze uložit!").arg(AFileName);
-    if (suffix == u"emf") {
-        SaveEmfFile(EmfFromImage(AImage), AFileName);
-        return;
-    }
-    const bool jpeg = suffix == u"jpg" || suffix == u"jpeg";
-    QImageWriter writer(AFileName, jpeg ? QByteArrayLiteral("jpg") : QByteArrayLiteral("bmp"));
-    if (jpeg)
-        writer.setQuality(100);
-    if (!writer.write(jpeg ? AImage.convertToFormat(QImage::Format_RGB32) : AImage))
-        throw std::runtime_error(failed.toStdString());
-}
-
 void TPageDFTForm::SaveToFile()
 {
-    TFileDialogRequest request;
-    request.Title = kTextExportTitle;
-    request.Filter = kTextExportFilter;
-    request.DefaultSuffix = QStringLiteral("jpg");
-    request.PromptOverwrite = true;
-    QString name = Dialogs().SaveFileName(this, request);
-    if (name.isEmpty())
-        return;
-    // The picture format follows the chosen type; other endings become .bmp.
-    const QFileInfo info(name);
-    const QString suffix = info.suffix().toLower();
-    if (suffix != u"jpg" && suffix != u"jpeg" && suffix != u"emf" && suffix != u"bmp")
-        name = info.dir().filePath(info.completeBaseName() + QStringLiteral(".bmp"));
-    try {
-        SaveChartImage(ChartImage(), name);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(QString::fromStdString(e.what()));
-    }
+    ExportChartPicture(this, Dialogs(), [this] { return ChartImage(); });
 }
 
 void TPageDFTForm::PrintPreview()

@@ -45,10 +45,6 @@ public:
     const TDFTChart &Chart() const { return FChart; }
     // The chart as a picture, as copied and saved.
     QImage ChartImage() const;
-    // Writes the chart into AFileName; the format follows the extension
-    // (.jpg JPEG at quality 100, .emf metafile, otherwise BMP). Throws
-    // std::runtime_error with a fixed message when it cannot be written.
-    static void SaveChartImage(const QImage &AImage, const QString &AFileName);
 
     // Colours as the settings file keeps them: red + green * 256 + blue * 65536.
     static int ColorToInt(const QColor &AColor);

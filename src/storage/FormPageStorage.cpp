@@ -4,7 +4,7 @@
 #include "app/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "meter/DUR207Texts.h"
-#include "pages/EmfWriter.h"
+#include "pages/FormChartExport.h"
 #include "storage/DUR207Storage.h"
 #include "storage/FormProfileChart.h"
 #include "storage/FormProfileTable.h"
@@ -686,32 +686,7 @@ void TPageStorageForm::CopyToClipboard()
 void TPageStorageForm::ExportToFile()
 {
     if (Sheet() == 0) {
-        TFileDialogRequest r;
-        r.Title = QStringLiteral("Exportovat graf do souboru");
-        r.Filter = QStringLiteral("Soubor JPEG (jpg) (*.jpg);;Soubor Bitmap (bmp) (*.bmp);;Soubor Metafile (emf) (*.emf)");
-        r.DefaultSuffix = QStringLiteral("jpg");
-        r.PromptOverwrite = true;
-        QString file = Dialogs().SaveFileName(this, r);
-        if (file.isEmpty())
-            return;
-        const QString ext = QFileInfo(file).suffix().toLower();
-        const QString kind = ext == QLatin1String("emf") || ext == QLatin1String("bmp") ? ext : QStringLiteral("jpg");
-        if (ext != kind)
-            file = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + u'.' + kind;
-        const QImage picture = FChart->Picture();
-        try {
-            if (kind == QLatin1String("emf")) {
-                const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-                const auto *pixels = reinterpret_cast<const uint32_t *>(rgb.constBits());
-                SaveEmfFile(EmfFromPixels(rgb.width(), rgb.height(),
-                                          std::span<const uint32_t>(pixels, size_t(rgb.width()) * rgb.height())),
-                            file);
-            } else if (!picture.save(file, kind == QLatin1String("bmp") ? "BMP" : "JPG", 100)) {
-                throw std::runtime_error(QStringLiteral("Nelze zapsat soubor %1").arg(file).toStdString());
-            }
-        } catch (const std::exception &e) {
-            ShowErrorMessage(QString::fromUtf8(e.what()));
-        }
+        ExportChartPicture(this, Dialogs(), [this] { return FChart->Picture(); });
         return;
     }
     TFileDialogRequest r;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -74,6 +76,138 @@ TProfileTableView::TProfileTableView(QWidget *AParent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setWordWrap(false);
+    // Pixel scrolling on all four views keeps the overlays exactly aligned.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    FFrozenRows = MakeFrozenView(QStringLiteral("FrozenRows"));
+    FFrozenCols = MakeFrozenView(QStringLiteral("FrozenCols"));
+    FFrozenCorner = MakeFrozenView(QStringLiteral("FrozenCorner")); // above the other two
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, FFrozenRows->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, FFrozenCols->verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int AColumn, int, int ASize) {
+        for (QTableView *v : {FFrozenRows, FFrozenCols, FFrozenCorner})
+            v->setColumnWidth(AColumn, ASize);
+        UpdateFrozenViews();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int ARow, int, int ASize) {
+        for (QTableView *v : {FFrozenRows, FFrozenCols, FFrozenCorner})
+            v->setRowHeight(ARow, ASize);
+        UpdateFrozenViews();
+    });
+}
+
+QTableView *TProfileTableView::MakeFrozenView(const QString &AName)
+{
+    auto *v = new QTableView(this); // owned by the view
+    v->setObjectName(AName);
+    v->setModel(&FModel);
+    v->setSelectionModel(selectionModel());
+    v->setItemDelegate(new TCellDelegate(v));
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(selectionMode());
+    v->setWordWrap(false);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setFrameShape(QFrame::NoFrame);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setAutoScroll(false); // only the scrolling view scrolls, the overlays follow it
+    v->viewport()->installEventFilter(this);
+    v->hide();
+    return v;
+}
+
+int TProfileTableView::FrozenHeight() const
+{
+    int h = 0;
+    for (int r = 0; r < std::min(FModel.Table().FixedRows, FModel.rowCount()); ++r)
+        h += rowHeight(r);
+    return h;
+}
+
+int TProfileTableView::FrozenWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < std::min(FModel.Table().FixedCols, FModel.columnCount()); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+void TProfileTableView::UpdateFrozenViews()
+{
+    if (!FFrozenRows)
+        return; // still being constructed
+    const QRect port = viewport()->geometry();
+    const int h = std::min(FrozenHeight(), port.height());
+    const int w = std::min(FrozenWidth(), port.width());
+    FFrozenRows->setGeometry(port.left(), port.top(), port.width(), h);
+    FFrozenCols->setGeometry(port.left(), port.top(), w, port.height());
+    FFrozenCorner->setGeometry(port.left(), port.top(), w, h);
+    FFrozenRows->setVisible(h > 0);
+    FFrozenCols->setVisible(w > 0);
+    FFrozenCorner->setVisible(h > 0 && w > 0);
+    FFrozenRows->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    FFrozenCols->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TProfileTableView::SyncFrozenSections()
+{
+    // A model reset gives the overlays their default sizes back.
+    for (QTableView *v : {FFrozenRows, FFrozenCols, FFrozenCorner}) {
+        v->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
+        v->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        for (int c = 0; c < FModel.columnCount(); ++c)
+            v->setColumnWidth(c, columnWidth(c));
+    }
+    UpdateFrozenViews();
+}
+
+bool TProfileTableView::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    // The wheel over an overlay scrolls the table (all viewports share one origin).
+    if (AEvent->type() == QEvent::Wheel && AObject != viewport()) {
+        QCoreApplication::sendEvent(viewport(), AEvent);
+        return true;
+    }
+    return QTableView::eventFilter(AObject, AEvent);
+}
+
+void TProfileTableView::resizeEvent(QResizeEvent *AEvent)
+{
+    QTableView::resizeEvent(AEvent);
+    UpdateFrozenViews();
+}
+
+void TProfileTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    UpdateFrozenViews();
+}
+
+void TProfileTableView::scrollTo(const QModelIndex &AIndex, ScrollHint AHint)
+{
+    const int h = horizontalScrollBar()->value();
+    const int v = verticalScrollBar()->value();
+    QTableView::scrollTo(AIndex, AHint);
+    if (!AIndex.isValid())
+        return;
+    // A cell of a frozen row or column is always in view in that direction.
+    if (AIndex.row() < FModel.Table().FixedRows)
+        verticalScrollBar()->setValue(v);
+    if (AIndex.column() < FModel.Table().FixedCols)
+        horizontalScrollBar()->setValue(h);
+    // A scrolling cell must not end up hidden under the frozen rows or columns.
+    const QRect cell = visualRect(AIndex);
+    if (AIndex.row() >= FModel.Table().FixedRows && cell.top() < FrozenHeight())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (FrozenHeight() - cell.top()));
+    if (AIndex.column() >= FModel.Table().FixedCols && cell.left() < FrozenWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (FrozenWidth() - cell.left()));
 }
 
 void TProfileTableView::SetTable(TPSTable ATable)
@@ -89,6 +223,7 @@ void TProfileTableView::SetTable(TPSTable ATable)
             w = std::max(w, fm.horizontalAdvance(t.Cell(r, c)) + 16);
         setColumnWidth(c, w);
     }
+    SyncFrozenSections();
 }
 
 TPSCellRange TProfileTableView::Selection() const

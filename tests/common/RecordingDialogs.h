@@ -37,6 +37,7 @@ public:
         bool Ok = true;
         TAskResult Ask = arCancel;
         QString File;
+        QString Filter; // of a save dialog; empty: the preselected one stays
         uint32_t Pin = 0;
         uint32_t NewPin = 0;
         std::function<void(TQALObj &)> Edit;
@@ -45,6 +46,7 @@ public:
 
     QList<TCall> Calls;
     QList<TFileDialogRequest> FileRequests;
+    QStringList SelectedFilters; // preselected filters of SaveFileChoice, in order
 
     // Scripting, in the order the questions come.
     TRecordingDialogs &Error() { return Push(TAnswer::Make(QStringLiteral("error"))); }
@@ -57,7 +59,12 @@ public:
         return Push(a);
     }
     TRecordingDialogs &OpenFile(const QString &AFile) { return File(QStringLiteral("open"), AFile); }
-    TRecordingDialogs &SaveFile(const QString &AFile) { return File(QStringLiteral("save"), AFile); }
+    TRecordingDialogs &SaveFile(const QString &AFile, const QString &AFilter = QString())
+    {
+        File(QStringLiteral("save"), AFile);
+        FScript.back().Filter = AFilter;
+        return *this;
+    }
     TRecordingDialogs &Pin(bool AOk, uint32_t APin = 0)
     {
         TAnswer a = TAnswer::Make(QStringLiteral("pin"), AOk);
@@ -106,6 +113,13 @@ public:
     {
         FileRequests << ARequest;
         return Take(QStringLiteral("save"), ARequest.Title).File;
+    }
+    TSaveFileChoice SaveFileChoice(QWidget *, const TFileDialogRequest &ARequest, const QString &ASelectedFilter) override
+    {
+        FileRequests << ARequest;
+        SelectedFilters << ASelectedFilter;
+        const TAnswer a = Take(QStringLiteral("save"), ARequest.Title);
+        return {a.File, a.Filter.isEmpty() ? ASelectedFilter : a.Filter};
     }
     bool AskPIN(QWidget *, uint32_t &APIN) override
     {

@@ -197,6 +197,22 @@ private slots:
             QCOMPARE(f.FPINnew, *ParseIntegerText(new1));
     }
 
+    // Every typed character shows as "*", in all three fields.
+    void pinFieldsShowAsterisks()
+    {
+        TPINForm f(true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const char *name : {"EPIN", "EPINNew", "EPINNew2"}) {
+            auto *edit = Child<QLineEdit>(&f, name);
+            QTest::keyClicks(edit, QStringLiteral("1234"));
+            QCOMPARE(edit->displayText(), QStringLiteral("****"));
+        }
+        const QString dir = qEnvironmentVariable("ROVAV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            f.grab().save(dir + QStringLiteral("/pin_asterisks.png"));
+    }
+
     void pinOnlyFormIsShorter()
     {
         TPINForm small(false), full(true);

@@ -5,6 +5,8 @@
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
 #include "app/IniFileLS.h"
+#include "app/ShellSettings.h"
+#include "app/TinyHttpServer.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
@@ -27,6 +29,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -441,6 +445,124 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(form.Tabs()->isTabVisible(TMainForm::tabCalibr));
         QCOMPARE(form.Tabs()->tabText(TMainForm::tabCalibr), QStringLiteral("Kalibrace"));
+    }
+
+    // The window systems append a set display name to every window title;
+    // the caption must read exactly as the program sets it.
+    void captionHasNoAppendedName()
+    {
+        SetApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("rovav"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName()); // none set
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        QCOMPARE(form.windowHandle()->title(), kCaption);
+    }
+
+    // The hidden font box on the program name shows the size in points that
+    // the pixel-sized font has on this screen (16 px at 96 dpi: 12 pt).
+    void programNameFontBox()
+    {
+        TRecordingDialogs d;
+        TMainForm form({QString(), &d});
+        form.show();
+        auto *name = form.findChild<QLabel *>(QStringLiteral("LabelName"));
+        d.Info();
+        QTest::mouseClick(name, Qt::LeftButton);
+        const QString text = d.Texts(QStringLiteral("info")).value(0);
+        const int dpi = name->logicalDpiY();
+        QCOMPARE(text, QStringLiteral("SIZE=%1, HEIGHT=%2, DPI=%3")
+                           .arg(qRound(16 * 72.0 / dpi))
+                           .arg(QFontMetrics(name->font()).height())
+                           .arg(dpi));
+    }
+
+    // The update check of a started window, against a local web server: the
+    // web version, the marked "Program" tab, the link and the offer.
+    void updateOfferedOnProgramTab()
+    {
+        TTinyHttpServer server;
+        server.Set("/rovav/rovav.inf",
+                   {200, "[ROVAV]\r\nVersion=99.0.0.0\r\nURL=" + server.Url(QStringLiteral("/s.exe")).toUtf8() + "\r\n", {}});
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[ROVAV]\nUpdateURL=" + server.Url(QStringLiteral("/rovav/rovav.inf")).toUtf8() + "\n");
+        }
+        TRecordingDialogs d;
+        d.OkCancel(false); // not now
+        TMainForm form({ini, &d, true});
+        QTRY_COMPARE_WITH_TIMEOUT(form.WebVersionLabel()->text(), QStringLiteral("99.0.0.0"), 5000);
+        QTRY_COMPARE(d.Remaining(), 0);
+        QCOMPARE(d.Texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Stáhnout nyní aktualizaci programu?")});
+        QCOMPARE(form.Tabs()->tabText(TMainForm::tabProgram), QStringLiteral("Program (!)"));
+        QLabel *link = form.UpdateLinkLabel();
+        QVERIFY(!link->isHidden());
+        QVERIFY(link->text().contains(QStringLiteral("aktualizovat...")));
+        QVERIFY(link->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    }
+
+    // A file that is refused as a device list (any JSON picked by mistake)
+    // never becomes the list's file: neither the caption nor "LastFileName"
+    // take its name, and the next save writes the list elsewhere.
+    void refusedListKeepsItsFile_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("opened from the menu") << false;
+        QTest::newRow("remembered from the last run") << true;
+    }
+    void refusedListKeepsItsFile()
+    {
+        QFETCH(bool, atStartUp);
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        const QString good = tmp.filePath(QStringLiteral("dobrý.zur"));
+        const QString foreign = tmp.filePath(QStringLiteral("nastavení.json"));
+        const QByteArray foreignBytes = "{\"info\":\"něco jiného\",\"devices\":[{\"Caption\":\"X\"}]}\n";
+        {
+            TQALList l;
+            l.Insert()->Caption = QStringLiteral("A");
+            l.SaveToFile(good);
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(foreignBytes);
+            QFile i(ini);
+            QVERIFY(i.open(QIODevice::WriteOnly));
+            i.write(QStringLiteral("[ROVAV]\nLastFileName=%1\n").arg(atStartUp ? foreign : good).toUtf8());
+        }
+        TRecordingDialogs d;
+        if (atStartUp)
+            d.Error();
+        auto form = std::make_unique<TMainForm>(TMainForm::TOptions{ini, &d});
+        if (!atStartUp) {
+            d.OpenFile(foreign).Error();
+            Action(*form, "MIOpen")->trigger();
+        }
+        QVERIFY(d.Texts(QStringLiteral("error")).value(0).endsWith(QStringLiteral("Soubor neobsahuje seznam elektroměrů!")));
+        const QString caption = form->findChild<QTreeView *>(QStringLiteral("ListView"))->model()->headerData(0, Qt::Horizontal).toString();
+        QCOMPARE(caption, atStartUp ? QStringLiteral("Seznam elektroměrů") : QStringLiteral("Seznam (dobrý)"));
+        QCOMPARE(form->ListFileName(), atStartUp ? QString() : good);
+
+        d.EditZur(true, [](TQALObj &AObj) { AObj.Caption = QStringLiteral("B"); });
+        Action(*form, "MIAdd")->trigger();
+        if (atStartUp)
+            d.SaveFile(good); // an unnamed list asks where to go
+        Action(*form, "MISave")->trigger();
+        QVERIFY(!form->ListChanged());
+        form.reset();
+
+        QFile f(foreign);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), foreignBytes);
+        TQALList saved;
+        saved.LoadFromFile(good);
+        QCOMPARE(saved.Count(), atStartUp ? 1 : 2);
+        QCOMPARE(saved.Items(saved.Count() - 1).Caption, QStringLiteral("B"));
+        QCOMPARE(TIniFileLocaleSafe(ini).ReadString(QStringLiteral("ROVAV"), QStringLiteral("LastFileName"), QString()), good);
+        QCOMPARE(d.Remaining(), 0);
     }
 };
 

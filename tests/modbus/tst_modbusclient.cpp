@@ -7,6 +7,9 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -147,6 +150,16 @@ public:
     {
         uint16_t tid = 0, addr = 0, count = 0;
         return ReadRequest(tid, addr, count) && Send(Answer(tid, addr, count));
+    }
+    // Ends the connection: an orderly close, or a reset (RST) with AReset.
+    void Drop(bool AReset)
+    {
+        if (AReset) {
+            const linger hard{1, 0};
+            ::setsockopt(FConn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        }
+        ::close(FConn);
+        FConn = -1;
     }
 
 private:
@@ -350,6 +363,41 @@ private slots:
         QTRY_VERIFY(done.Done);
         QCOMPARE(int(done.Code), int(cbeNoError));
         QCOMPARE(done.Values, std::vector<uint16_t>({40, 41, 42}));
+    }
+
+    // A peer that goes away while the master waits ends the request with
+    // "Port closed", and the socket's own reason tells a reset from a close;
+    // the next request finds the link lost for the same reason.
+    void tcpLinkLostNamesTheReason_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("peer closes while the master waits") << false << "Connection closed by peer";
+        QTest::newRow("peer resets while the master waits") << true << QString::fromLocal8Bit(std::strerror(ECONNRESET));
+    }
+    void tcpLinkLostNamesTheReason()
+    {
+        QFETCH(bool, reset);
+        QFETCH(QString, reason);
+        TStepSlave slave;
+        TEventLog log;
+        TModBusClient client;
+        QVERIFY(OpenTcp(client, slave));
+        log.Attach(client);
+        TCompletion done;
+        client.ReadHoldingRegisters(1, 40, 3, Into(done));
+        uint16_t tid = 0, addr = 0, count = 0;
+        QVERIFY(slave.ReadRequest(tid, addr, count));
+        slave.Drop(reset);
+        QTRY_VERIFY(done.Done);
+        QCOMPARE(int(done.Code), int(cbePortClosed));
+        QCOMPARE(done.Text, QStringLiteral("Port closed (%1)").arg(reason));
+        TCompletion next;
+        client.ReadHoldingRegisters(1, 40, 3, Into(next));
+        QTRY_VERIFY(next.Done);
+        QCOMPARE(int(next.Code), int(cbePortClosed));
+        QCOMPARE(next.Text, done.Text);
+        QCOMPARE(log.Lines, QStringList({"error 1 " + done.Text, "error 1 " + done.Text}));
     }
 
     // The largest register read, 125 registers, is 255 bytes on the line.

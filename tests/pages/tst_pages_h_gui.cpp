@@ -493,14 +493,17 @@ void TestPagesGui::dftSettingsAndExport()
 
     QTemporaryDir dir;
     QAction *save = Child<QMenu>(pages.DFT, "ChartMenu")->actions()[1];
-    const struct { QString Name; QString Written; QByteArray Magic; } cases[] = {
-        {QStringLiteral("a.jpg"), QStringLiteral("a.jpg"), QByteArray("\xFF\xD8\xFF")},
-        {QStringLiteral("b.emf"), QStringLiteral("b.emf"), QByteArray("\x01\x00\x00\x00", 4)},
-        {QStringLiteral("c.bmp"), QStringLiteral("c.bmp"), QByteArray("BM")},
-        {QStringLiteral("d.png"), QStringLiteral("d.bmp"), QByteArray("BM")},
+    // The chosen filter decides the format and the ending (empty: the
+    // preselected JPEG left alone).
+    const struct { QString Name; QString Filter; QString Written; QByteArray Magic; } cases[] = {
+        {QStringLiteral("a.jpg"), QString(), QStringLiteral("a.jpg"), QByteArray("\xFF\xD8\xFF")},
+        {QStringLiteral("b.emf"), QStringLiteral("Soubor Metafile (emf) (*.emf)"), QStringLiteral("b.emf"),
+         QByteArray("\x01\x00\x00\x00", 4)},
+        {QStringLiteral("c"), QStringLiteral("Soubor Bitmap (bmp) (*.bmp)"), QStringLiteral("c.bmp"), QByteArray("BM")},
+        {QStringLiteral("d.png"), QString(), QStringLiteral("d.jpg"), QByteArray("\xFF\xD8\xFF")},
     };
     for (const auto &c : cases) {
-        host.Dlg.SaveFile(dir.filePath(c.Name));
+        host.Dlg.SaveFile(dir.filePath(c.Name), c.Filter);
         save->trigger();
         QFile file(dir.filePath(c.Written));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(c.Written));

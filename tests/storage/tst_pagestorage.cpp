@@ -16,6 +16,11 @@
 #include "storage/FormProfileTable.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +207,88 @@ private slots:
         w.Shot(QStringLiteral("data_offline_temp"), &w.Tabs);
         // Thresholds from the card's configuration (230 V, sag 90 %: 207).
         QCOMPARE(w.Stats->findChild<QLineEdit *>(QStringLiteral("ELimit_5"))->text(), QStringLiteral("207"));
+    }
+
+    // The export menu: the table as text to the clipboard (whole table or
+    // the selected block) and to a CSV file, the chart as a picture to the
+    // clipboard and a file, and the chart printed (into a PDF file).
+    void exportCopyAndPrint()
+    {
+        TSimMeter meter(MeterOptions());
+        QTemporaryDir dir;
+        SimWriteCard(meter, dir.path());
+        TWindow w;
+        w.Host.Storage.SetDataDir(dir.path());
+        w.Host.Storage.OpenStorage(2);
+        w.Host.FeedOffline();
+        w.Tabs.setCurrentIndex(1);
+        QVERIFY(w.WaitLoaded());
+        QTRY_COMPARE(int(w.Data->LoadData().DataAgg().size()), 58);
+
+        w.Data->SetSheet(1);
+        TProfileTableView *table = w.Data->Table();
+        const TPSTable &cells = table->Table();
+        QTRY_VERIFY(!cells.Cell(2, 14).isEmpty()); // drawn after the load
+        table->setCurrentIndex(table->model()->index(2, 1)); // a single cell: the whole table
+        w.Data->CopyToClipboard();
+        const QString text = QApplication::clipboard()->text();
+        QCOMPARE(text.count(QStringLiteral("\r\n")), cells.RowCount());
+        QVERIFY(text.startsWith(cells.Cells[0].join(u'\t') + QStringLiteral("\r\n")));
+        // A block: rows 00:00 and 00:15, from the interval to the average voltage.
+        table->selectionModel()->select(QItemSelection(table->model()->index(2, 0), table->model()->index(3, 14)),
+                                        QItemSelectionModel::ClearAndSelect);
+        w.Data->CopyToClipboard();
+        const QString block = cells.Cells[2].mid(0, 15).join(u'\t') + QStringLiteral("\r\n")
+                              + cells.Cells[3].mid(0, 15).join(u'\t') + QStringLiteral("\r\n");
+        QCOMPARE(QApplication::clipboard()->text(), block);
+        QVERIFY(block.startsWith(QStringLiteral("00:00\t")));
+
+        const QString csv = dir.filePath(QStringLiteral("tabulka.csv"));
+        w.Host.Dlg.SaveFile(csv);
+        w.Data->ExportToFile();
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QString(block).replace(u'\t', u';').toLatin1());
+        QCOMPARE(w.Host.Dlg.FileRequests.constLast().Title, QStringLiteral("Exportovat tabulku do souboru"));
+
+        w.Data->SetSheet(0);
+        w.Data->CopyToClipboard();
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), w.Data->Chart()->Picture().size());
+        w.Host.Dlg.SaveFile(dir.filePath(QStringLiteral("graf")), QStringLiteral("Soubor Bitmap (bmp) (*.bmp)"));
+        w.Data->ExportToFile();
+        QImage saved(dir.filePath(QStringLiteral("graf.bmp")), "BMP");
+        QCOMPARE(saved.size(), copied.size());
+
+        // The print preview, scripted: print to a PDF file, then close it.
+        const QString pdf = dir.filePath(QStringLiteral("graf.pdf"));
+        bool printed = false;
+        QTimer::singleShot(0, &w.Tabs, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *preview = qobject_cast<QPrintPreviewDialog *>(top); preview && preview->isVisible()) {
+                    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                    preview->printer()->setOutputFileName(pdf);
+                    preview->findChild<QPrintPreviewWidget *>()->print();
+                    printed = true;
+                    preview->reject();
+                }
+        });
+        w.Data->PrintChart();
+        QVERIFY(printed);
+        // The page holds the chart: rendered, it is far from blank.
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(20000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        QVERIFY(page.width() > page.height()); // landscape
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                inked += page.pixelColor(x, y).lightness() < 200;
+        QVERIFY2(inked > page.width() * page.height() / 50, qPrintable(QString::number(inked)));
+        QCOMPARE(w.Host.Dlg.Remaining(), 0);
     }
 };
 

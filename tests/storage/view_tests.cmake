@@ -7,3 +7,6 @@ rovav_add_test(tst_psloaddata SOURCES tst_psloaddata.cpp LIBS rovav_storage_view
 if(TARGET rovav_gui AND TARGET dur207_sim_core)
     rovav_add_test(tst_pagestorage SOURCES tst_pagestorage.cpp LIBS rovav_gui dur207_sim_core LABEL gui TIMEOUT 120)
 endif()
+if(TARGET rovav_gui)
+    rovav_add_test(tst_profiletable_gui SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_profiletable_gui.cpp LIBS rovav_gui LABEL gui)
+endif()
