@@ -123,8 +123,8 @@ TReportMeterSection VoltageSection(const TReportMeterData &AData, const TReportP
         ReportVoltage(AData.Records, APeriod, AData.Identity.NominalU, AData.Identity.THDLimit, AData.GapRows);
     const int missing = MissingCount(r.Missing);
     s.Facts = IdentityFacts(AData.Identity);
-    s.Facts << QStringLiteral("Jmenovité napětí: %1 V, pásmo ±10 %: %2 – %3 V")
-                   .arg(ReportNumber(r.NominalU, 1), ReportNumber(r.Lower, 1), ReportNumber(r.Upper, 1))
+    s.Facts << QStringLiteral("Jmenovité napětí: %1 V").arg(ReportNumber(r.NominalU, 1))
+            << QStringLiteral("Pásmo ±10 %: %1 – %2 V").arg(ReportNumber(r.Lower, 1), ReportNumber(r.Upper, 1))
             << QStringLiteral("Čtvrthodinové průměry v pásmu: %1 % (%2 z %3 přítomných, %4 čtvrthodin chybí)")
                    .arg(r.SharePct ? ReportNumber(*r.SharePct, 1) : kAbsent)
                    .arg(r.Total.InBand)
@@ -135,16 +135,17 @@ TReportMeterSection VoltageSection(const TReportMeterData &AData, const TReportP
                    .arg(r.Total.MinU ? QStringLiteral("%1 V (%2)").arg(Volt(r.Total.MinU), ReportTimeText(r.MinAt)) : kAbsent)
             << QStringLiteral("Nejvyšší napětí (max.Urms): %1")
                    .arg(r.Total.MaxU ? QStringLiteral("%1 V (%2)").arg(Volt(r.Total.MaxU), ReportTimeText(r.MaxAt)) : kAbsent)
-            << QStringLiteral("Podpětí: %1, výpadky: %2, přepětí: %3, překročení THD/U: %4")
-                   .arg(r.Total.Sags)
-                   .arg(r.Total.Interruptions)
-                   .arg(r.Total.Overvoltages)
-                   .arg(r.Total.THDEvents)
-            << QStringLiteral("THD/U (avg.THDU): limit %1 %, nejvýše %2 %, v limitu %3 % čtvrthodin")
-                   .arg(r.THDLimit > 0 ? ReportNumber(r.THDLimit, 1) : QStringLiteral("nenastaven"),
-                        r.THDMax ? QStringLiteral("%1 (%2)").arg(ReportNumber(*r.THDMax, 1), ReportTimeText(r.THDMaxAt))
-                                 : kAbsent,
-                        r.THDSharePct ? ReportNumber(*r.THDSharePct, 1) : kAbsent)
+            << QStringLiteral("Podpětí: %1").arg(r.Total.Sags)
+            << QStringLiteral("Výpadky: %1").arg(r.Total.Interruptions)
+            << QStringLiteral("Přepětí: %1").arg(r.Total.Overvoltages)
+            << QStringLiteral("Překročení THD/U: %1").arg(r.Total.THDEvents)
+            << QStringLiteral("Limit THD/U: %1")
+                   .arg(r.THDLimit > 0 ? ReportNumber(r.THDLimit, 1) + QStringLiteral(" %") : QStringLiteral("nenastaven"))
+            << QStringLiteral("Nejvyšší THD/U (avg.THDU): %1")
+                   .arg(r.THDMax ? QStringLiteral("%1 % (%2)").arg(ReportNumber(*r.THDMax, 1), ReportTimeText(r.THDMaxAt))
+                                 : kAbsent)
+            << QStringLiteral("THD/U v limitu: %1")
+                   .arg(r.THDSharePct ? ReportNumber(*r.THDSharePct, 1) + QStringLiteral(" % čtvrthodin") : kAbsent)
             << QStringLiteral("Výsledek: %1").arg(r.Verdict);
     TReportTable t;
     const TReportStep step = ReportStepFor(APeriod);
