@@ -2,7 +2,7 @@
 // as CSV, against the reference of only reading the same records out of
 // the archive (LoadAggregated per meter) in the same run.
 //
-//   bench_report [-m METERS] [-r SAMPLES]
+//   bench_report [-m METERS] [-r SAMPLES] [-o COPY.pdf]
 
 #include "BenchCommon.h"
 
@@ -10,6 +10,7 @@
 #include "report/ReportDocument.h"
 #include "report/ReportPdf.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -46,12 +47,15 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int meters = 20, samples = 5;
+    QString copy;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("-m"))
             meters = args[i + 1].toInt();
         else if (args[i] == QLatin1String("-r"))
             samples = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("-o"))
+            copy = args[i + 1];
     }
     QTemporaryDir dir;
     const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("a.sqlite"));
@@ -101,6 +105,8 @@ int main(int argc, char *argv[])
         }
         Q_UNUSED(n);
     }
+    if (!copy.isEmpty())
+        QFile::copy(dir.filePath(QStringLiteral("r.pdf")), copy);
     const bench::TStats read = bench::Summarize(readMs), pdf = bench::Summarize(pdfMs), csv = bench::Summarize(csvMs);
     std::printf("reference, records read only   : %s ms (min / median / max)\n", qPrintable(bench::Triple(read)));
     std::printf("energy report to CSV           : %s ms, ratio %.2f\n", qPrintable(bench::Triple(csv)),
