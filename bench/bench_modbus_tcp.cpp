@@ -1,11 +1,15 @@
 // Modbus TCP transaction rate on 127.0.0.1, strictly one request at a time:
 // TModBusClient (the full path, with the blocking hand-over to the owning
-// thread) against libmodbus's own client, both against the same libmodbus
-// server (bench_mbserver), and both against dur207-sim.
+// thread, and the headless path, completions on the worker thread) against
+// libmodbus's own client, all against the same libmodbus server
+// (bench_mbserver), and against dur207-sim.
 //
 //   bench_modbus_tcp [--server-cpu C] [--client-cpu C] [--worker-cpu C]
 //                    [-n TRANSACTIONS] [-r REPEATS] [--peer lib|sim|both]
-//                    [--clients lib|ours|both] [--ops r13,r125,w67,handover]
+//                    [--clients lib|ours|headless|both] [--ops r13,r125,w67,handover]
+//
+// --clients both (the default) runs libmodbus and both of our paths; "ours"
+// and "headless" run one of ours alone, "lib" libmodbus alone.
 //
 // A CPU of "-" leaves that side to the scheduler. The client's threads start
 // on --client-cpu; --worker-cpu moves only our worker thread. Samples of
@@ -152,6 +156,86 @@ double RunOurs(TModBusClient &AClient, TOp AOp, int AN)
     return failed ? -1 : double(t.nsecsElapsed()) / 1e3 / AN;
 }
 
+// µs per transaction of our master in headless mode: each request is
+// enqueued by the previous one's callback on the worker thread, and this
+// thread only waits for the last.
+double RunHeadless(TModBusClient &AClient, TOp AOp, int AN)
+{
+    int left = AN; // worker only while the chain runs
+    bool failed = false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+    std::function<void()> issue;
+    const auto done = [&](TMBCBError ACode) {
+        const bool error = ACode != cbeNoError && AOp != TOp::HandOver;
+        if (error || --left == 0) {
+            if (error) std::fprintf(stderr, "%s: %s\n", OpName(AOp), qPrintable(MBErrorText(ACode)));
+            std::lock_guard lock(m);
+            failed = error;
+            finished = true;
+            cv.notify_one();
+            return;
+        }
+        issue();
+    };
+    const auto onRegs = [&](uint8_t, TMBCBError ACode, const QString &, uint16_t, uint16_t,
+                            const std::vector<uint16_t> &) { done(ACode); };
+    issue = [&] {
+        switch (AOp) {
+        case TOp::Read13:
+            AClient.ReadHoldingRegisters(1, 688, 13, onRegs);
+            break;
+        case TOp::Read125:
+        case TOp::HandOver:
+            AClient.ReadHoldingRegisters(1, 1792, 125, onRegs);
+            break;
+        case TOp::Write67:
+            AClient.WriteHoldingRegisters(1, 1792, WriteValues(), 67,
+                                          [&](uint8_t, TMBCBError ACode, const QString &, uint16_t,
+                                              uint16_t) { done(ACode); });
+            break;
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    issue();
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return finished; });
+    return failed ? -1 : double(t.nsecsElapsed()) / 1e3 / AN;
+}
+
+bool OpenHeadless(TModBusClient &AClient, uint16_t APort)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool announced = false;
+    bool opened = false;
+    AClient.OpenPortTCP(QStringLiteral("127.0.0.1"), APort, [&](bool AOpened, const QString &) {
+        std::lock_guard lock(m);
+        opened = AOpened;
+        announced = true;
+        cv.notify_one();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return announced; });
+    return opened;
+}
+
+void CloseHeadless(TModBusClient &AClient)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool announced = false;
+    AClient.ClosePort([&](bool, const QString &) {
+        std::lock_guard lock(m);
+        announced = true;
+        cv.notify_one();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return announced; });
+}
+
 // The plain blocking hand-over: a bare thread posts a queued call to the
 // owner and waits on a condition variable until it has run.
 double RunPlainHandOver(QObject *AOwner, int AN)
@@ -204,19 +288,21 @@ struct TRow
     QString Peer;
     TOp Op;
     std::vector<double> Ref, Ours, Ratio;
+    const char *Path = "ours";
 };
 
 void PrintRow(QTextStream &AOut, const TRow &ARow, const char *ARefName)
 {
     const TStats ref = Summarize(ARow.Ref), ours = Summarize(ARow.Ours), ratio = Summarize(ARow.Ratio);
-    AOut << QStringLiteral("%1 | %2 | %3 µs (%4/s) | ours %5 µs (%6/s) | ratio %7\n")
+    AOut << QStringLiteral("%1 | %2 | %3 µs (%4/s) | %8 %5 µs (%6/s) | ratio %7\n")
                 .arg(ARow.Peer, -9)
                 .arg(QString::fromLatin1(OpName(ARow.Op)), -15)
                 .arg(QStringLiteral("%1 %2").arg(QString::fromLatin1(ARefName), Triple(ref)))
                 .arg(ref.Median > 0 ? 1e6 / ref.Median : 0, 0, 'f', 0)
                 .arg(Triple(ours))
                 .arg(ours.Median > 0 ? 1e6 / ours.Median : 0, 0, 'f', 0)
-                .arg(Triple(ratio, 2));
+                .arg(Triple(ratio, 2))
+                .arg(QString::fromLatin1(ARow.Path), -8);
     AOut.flush();
 }
 
@@ -241,7 +327,9 @@ int main(int argc, char **argv)
         PinThread(0, clientCpu);
         const std::set<pid_t> before = ThreadIds();
         TModBusClient ours;
+        TModBusClient headless(mbcWorkerThread);
         TModBusClient idle; // never opened: its requests complete without I/O
+        TModBusClient idleHeadless(mbcWorkerThread);
         for (pid_t tid : ThreadIds())
             if (!before.count(tid)) PinThread(tid, workerCpu >= 0 ? workerCpu : clientCpu);
 
@@ -273,7 +361,21 @@ int main(int argc, char **argv)
                 row.Ratio.push_back(ref / us);
             }
             PrintRow(out, row, "plain");
+            // Headless, nothing is handed over: enqueue and worker wake-up.
+            TRow direct{QStringLiteral("none"), TOp::HandOver, {}, {}, {}, "headless"};
+            RunHeadless(idleHeadless, TOp::HandOver, 500);
+            for (int r = 0; r < reps; ++r) {
+                const double ref = RunPlainHandOver(&app, n);
+                const double us = RunHeadless(idleHeadless, TOp::HandOver, n);
+                direct.Ref.push_back(ref);
+                direct.Ours.push_back(us);
+                direct.Ratio.push_back(ref / us);
+            }
+            PrintRow(out, direct, "plain");
         }
+        const bool runLib = clients != QStringLiteral("ours") && clients != QStringLiteral("headless");
+        const bool runOurs = clients != QStringLiteral("lib") && clients != QStringLiteral("headless");
+        const bool runHeadless = clients != QStringLiteral("lib") && clients != QStringLiteral("ours");
 
         struct TPeerSpec
         {
@@ -296,25 +398,35 @@ int main(int argc, char **argv)
             if (ctx == nullptr || modbus_connect(ctx) != 0) throw std::runtime_error("libmodbus cannot connect");
             modbus_set_slave(ctx, 1);
             if (!OpenOurs(ours, port)) throw std::runtime_error("our client cannot connect");
+            if (!OpenHeadless(headless, port)) throw std::runtime_error("our headless client cannot connect");
             for (TOp op : {TOp::Read13, TOp::Read125, TOp::Write67}) {
                 if (!ops.contains(QLatin1String(OpKey(op)))) continue;
                 TRow row{peerDef.Name, op, {}, {}, {}};
-                // Warm both paths (caches, branch predictors, TCP windows).
-                if (RunLibModbus(ctx, op, 500) < 0 || RunOurs(ours, op, 500) < 0)
+                TRow direct{peerDef.Name, op, {}, {}, {}, "headless"};
+                // Warm every path (caches, branch predictors, TCP windows).
+                if (RunLibModbus(ctx, op, 500) < 0 || RunOurs(ours, op, 500) < 0 || RunHeadless(headless, op, 500) < 0)
                     throw std::runtime_error(std::string("warm-up failed: ") + OpName(op));
+                // Samples alternate, so all three see the same noise.
                 for (int r = 0; r < reps; ++r) {
-                    const double ref = clients != QStringLiteral("ours") ? RunLibModbus(ctx, op, n) : 1;
-                    const double us = clients != QStringLiteral("lib") ? RunOurs(ours, op, n) : 1;
-                    if (ref < 0 || us < 0) throw std::runtime_error(std::string("transaction failed: ") + OpName(op));
+                    const double ref = runLib ? RunLibModbus(ctx, op, n) : 1;
+                    const double us = runOurs ? RunOurs(ours, op, n) : 1;
+                    const double hl = runHeadless ? RunHeadless(headless, op, n) : 1;
+                    if (ref < 0 || us < 0 || hl < 0)
+                        throw std::runtime_error(std::string("transaction failed: ") + OpName(op));
                     row.Ref.push_back(ref);
                     row.Ours.push_back(us);
                     row.Ratio.push_back(ref / us);
+                    direct.Ref.push_back(ref);
+                    direct.Ours.push_back(hl);
+                    direct.Ratio.push_back(ref / hl);
                 }
-                PrintRow(out, row, "libmodbus");
+                if (runOurs) PrintRow(out, row, "libmodbus");
+                if (runHeadless) PrintRow(out, direct, "libmodbus");
             }
             QEventLoop loop;
             ours.ClosePort([&](bool, const QString &) { loop.quit(); });
             loop.exec();
+            CloseHeadless(headless);
             modbus_close(ctx);
             modbus_free(ctx);
         }

@@ -40,7 +40,6 @@ TResult LoaderRun(TDUR207Client &AClient, const TDUR207_storage_info &AInfo, uin
     TResult r;
     r.Ms = t.nsecsElapsed() / 1e6;
     r.Records = loader.LoadedCount();
-    loader.DetachClient();
     return r;
 }
 
@@ -64,11 +63,11 @@ TResult RawRun(TDUR207Client &AClient, uint32_t AFid, uint32_t AFirst, int ACoun
         index = (index + 1) % ARingSize;
         next();
     };
-    AClient.on_zur_read_filerec_aggregated = [&](uint8_t, TMBCBError, const QString &,
-                                                 const TDUR207_filerec_aggregated &) { answer(); };
-    AClient.on_zur_read_filerec_mstream = [&](uint8_t, TMBCBError, const QString &, const TDUR207_filerec_mstream &) {
+    const TBinding filerec_aggregatedBinding = AClient.Bind(AClient.on_zur_read_filerec_aggregated, [&](uint8_t, TMBCBError, const QString &,
+                                                 const TDUR207_filerec_aggregated &) { answer(); });
+    const TBinding filerec_mstreamBinding = AClient.Bind(AClient.on_zur_read_filerec_mstream, [&](uint8_t, TMBCBError, const QString &, const TDUR207_filerec_mstream &) {
         answer();
-    };
+    });
     QElapsedTimer t;
     t.start();
     next();
@@ -76,8 +75,6 @@ TResult RawRun(TDUR207Client &AClient, uint32_t AFid, uint32_t AFirst, int ACoun
     TResult r;
     r.Ms = t.nsecsElapsed() / 1e6;
     r.Records = done;
-    AClient.on_zur_read_filerec_aggregated = {};
-    AClient.on_zur_read_filerec_mstream = {};
     return r;
 }
 
@@ -102,10 +99,10 @@ int main(int argc, char *argv[])
     }
     TDUR207_storage_info info{};
     bool haveInfo = false;
-    client.on_zur_read_storage_info = [&](uint8_t, TMBCBError AError, const QString &, const TDUR207_storage_info &A) {
+    const TBinding storage_infoBinding = client.Bind(client.on_zur_read_storage_info, [&](uint8_t, TMBCBError AError, const QString &, const TDUR207_storage_info &A) {
         info = A;
         haveInfo = AError == cbeNoError;
-    };
+    });
     client.zur_read_storage_info(1);
     if (!QTest::qWaitFor([&] { return haveInfo; }, 5000)) {
         out << "no storage description\n";
@@ -140,6 +137,5 @@ int main(int argc, char *argv[])
                    .arg(rawRate, 10, 'f', 0)
                    .arg((rawRate / loaderRate - 1.0) * 100.0, 9, 'f', 1);
     }
-    client.on_zur_read_storage_info = {};
     return 0;
 }

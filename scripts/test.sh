@@ -36,7 +36,7 @@ fi
 # The tests whose code runs on more than one thread: the Modbus worker and
 # everything that waits on it (meter client, profile loader, simulator peers).
 TSAN_TESTS=(tst_modbusclient tst_modbus_peer tst_dur207client tst_psloaddata tst_profileload
-            tst_sim_client tst_sim_meterclient tst_fwupdate_sim tst_faults)
+            tst_sim_client tst_sim_meterclient tst_fwupdate_sim tst_faults tst_clientbinding tst_zursession)
 if has_stage tsan; then
     stamp "TSan build"
     cmake -S . -B build-tsan -G Ninja -Wno-dev -DROVAV_SANITIZE=thread >/dev/null

@@ -375,12 +375,8 @@ int main(int argc, char *argv[])
         TDUR207Client &client = form.ZurClient();
         TCompletionCounter counter(monitor);
         client.installEventFilter(&counter);
-        const TMBCBErrorProc shown = client.onError();
-        client.SetOnError([&monitor, shown](TMBCBError ACode, const QString &AText) {
-            monitor.NoteLinkError(AText);
-            if (shown)
-                shown(ACode, AText);
-        });
+        QObject::connect(&form.Session(), &TZurSession::LinkError,
+                         [&monitor](TMBCBError, const QString &AText) { monitor.NoteLinkError(AText); });
 
         const auto *vaw = qobject_cast<TPageVAWForm *>(form.Page(TMainForm::tabVAW));
         TSoakWatchdog watchdog({sim.Pid(), rtu ? pty.Pid() : 0});

@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 
 #include "app/FormPageZur.h"
+#include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
 #include "app/FormZurListView.h"
 #include "app/IniFileLS.h"
@@ -29,17 +30,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -49,65 +45,16 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kSection = QStringLiteral("ROVAV");
 const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
-// Deployment data: the program's web page and the maker's web site.
-const QString kWebPageUrl = QStringLiteral("https://www.rezodiz.cz/rovav/");
-const QString kMakerUrl = QStringLiteral("https://www.rezodiz.cz/");
-const QString kUpdateLinkTarget = QStringLiteral("Aktualizovat program");
 
 const char *const kTabCaptions[TMainForm::kTabCount] = {
     "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
     "Kalibrace"};
-
-QString LinkHtml(const QString &AHref, const QString &AText)
-{
-    return QStringLiteral("<a href=\"%1\" style=\"text-decoration:underline;\">%2</a>")
-        .arg(AHref.toHtmlEscaped(), AText.toHtmlEscaped());
-}
-
-QLabel *LinkLabel(const QString &AHref, const QString &AText, QWidget *AParent)
-{
-    auto *l = new QLabel(LinkHtml(AHref, AText), AParent);
-    l->setTextFormat(Qt::RichText);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    l->setCursor(Qt::PointingHandCursor);
-    return l;
-}
-
-QPixmap DrawLogo(int ASize)
-{
-    const qreal dpr = qApp->devicePixelRatio();
-    QPixmap pm(QSize(ASize, ASize) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(1, 1, ASize - 2, ASize - 2);
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(0x1E6FD9));
-    g.setColorAt(1, QColor(0x0B3A78));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(r, ASize * 0.18, ASize * 0.18);
-    // A meter dial: arc, scale marks and the needle.
-    const QPointF c(ASize * 0.5, ASize * 0.62);
-    const qreal rad = ASize * 0.34;
-    p.setPen(QPen(Qt::white, qMax(1.5, ASize * 0.05), Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), 20 * 16, 140 * 16);
-    p.setPen(QPen(QColor(0xFFC233), qMax(1.5, ASize * 0.06), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c, c + QPointF(rad * 0.55, -rad * 0.72));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(c, ASize * 0.06, ASize * 0.06);
-    return pm;
-}
 
 // Tabs of at least 80 x 26 px.
 class TFixedTabBar : public QTabBar
@@ -141,17 +88,13 @@ TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
       FMediaRoots(&RemovableMediaRoots)
 {
     setObjectName(QStringLiteral("MainForm"));
-    FTickBase.start();
     // 1. One number and date format for all texts, whatever the user's locale.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    // 2. The client and the main window's handlers.
-    FClient = std::make_unique<TDUR207Client>();
-    AttachClientHandlers();
-    // 3., 4. Device list, active entry, storage.
+    // 2. - 4. The session (client, active entry, storage) and the device list.
+    FSession = std::make_unique<TZurSession>(mbcOwnerThread, this);
     FList = std::make_unique<TQALList>();
-    FActive = std::make_unique<TQALObj>();
-    FStorage = std::make_unique<TDUR207Storage>();
     CreateLayout();
+    ConnectSession();
     CreateMenu();
     // 5. The pages in tab order.
     CreatePages();
@@ -168,36 +111,17 @@ TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
     // 11.
     if (AOptions.UpdateCheck)
         StartUpdateCheck();
-
-    // Named so that tests can hold the polling still while they count requests.
-    FZurTimer.setObjectName(QStringLiteral("ZurTimer"));
-    FZurTimer.setParent(this);
-    connect(&FZurTimer, &QTimer::timeout, this, &TMainForm::ZurTimerTick);
-    FZurTimer.start(int(kTimerInterval));
+    FSession->StartPolling();
 }
 
 TMainForm::~TMainForm()
 {
-    FZurTimer.stop();
+    FSession->StopPolling();
     try {
         SaveSettings();
     } catch (...) {
         // A settings file that cannot be written must not stop the exit.
     }
-    // The client's worker announces the closed port while it stops; nothing
-    // of the window may run then.
-    FClient->SetOnPortOpenClose({});
-    FClient->SetOnError({});
-    // The Data page's loader keeps the client and clears its handlers on it
-    // when the page goes, which is after the client: it lets go first.
-    if (auto *storage = qobject_cast<TPageStorageForm *>(Page(tabStorage)))
-        storage->LoadData().DetachClient();
-    FClient.reset();
-    for (TPageZurForm *page : Pages())
-        page->DetachHost();
-    FList.reset();
-    FActive.reset();
-    FStorage.reset();
     delete FUpdate; // its transfer ends before the widgets it shows go
     FUpdate = nullptr;
 }
@@ -215,50 +139,14 @@ void TMainForm::CreateLayout()
     FSplitter->setChildrenCollapsible(false);
 
     // Left panel: three buttons above the device list.
-    FLeftPanel = new QWidget(FSplitter);
-    FLeftPanel->setObjectName(QStringLiteral("PanelLeft"));
-    auto *left = new QVBoxLayout(FLeftPanel);
-    left->setContentsMargins(0, 0, 0, 0);
-    auto *buttons = new QHBoxLayout;
-    FBtnMenu = new QPushButton(QStringLiteral("..."), FLeftPanel);
-    FBtnMenu->setObjectName(QStringLiteral("BtnMenu"));
-    FBtnMenu->setFixedWidth(36);
-    FBtnConnect = new QPushButton(QStringLiteral("Připojit"), FLeftPanel);
-    FBtnConnect->setObjectName(QStringLiteral("BtnConnect"));
-    FBtnDisconnect = new QPushButton(QStringLiteral("Odpojit"), FLeftPanel);
-    FBtnDisconnect->setObjectName(QStringLiteral("BtnDisconnect"));
-    for (QPushButton *b : {FBtnConnect, FBtnDisconnect}) {
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-    }
-    buttons->addWidget(FBtnMenu);
-    buttons->addWidget(FBtnConnect, 1);
-    buttons->addWidget(FBtnDisconnect, 1);
-    left->addLayout(buttons);
-
-    FListView = new QTreeView(FLeftPanel);
-    FListView->setObjectName(QStringLiteral("ListView"));
-    // The panel is at least as wide as the list's 120 px and the button row's
-    // own minimum, so a narrow window never cuts the captions of the buttons.
-    FListView->setMinimumWidth(120);
-    FListModel = new TZurListModel(*FList, this);
-    FListDelegate = new TZurListDelegate(this);
-    FListView->setModel(FListModel);
-    FListView->setItemDelegate(FListDelegate);
-    FListView->setRootIsDecorated(false);
-    FListView->setUniformRowHeights(true);
-    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    FListView->header()->setStretchLastSection(true);
-    FListView->header()->setSectionsClickable(false);
-    FListView->setColumnWidth(0, 250);
-    // The selection stays visible without focus: the inactive highlight is
-    // the active one.
-    QPalette pal = FListView->palette();
-    left->addWidget(FListView, 1);
+    auto *panel = new TZurListPanel(*FList, FSplitter);
+    FLeftPanel = panel;
+    FBtnMenu = panel->BtnMenu();
+    FBtnConnect = panel->BtnConnect();
+    FBtnDisconnect = panel->BtnDisconnect();
+    FListView = panel->View();
+    FListModel = panel->Model();
+    FListDelegate = panel->Delegate();
     RefreshListCaption();
 
     // Right of the splitter: the panel button and the tabs.
@@ -329,7 +217,6 @@ void TMainForm::CreateLayout()
             page->onPageEnter();
         RefreshPass();
     });
-    Q_UNUSED(pal);
 }
 
 void TMainForm::CreateMenu()
@@ -380,111 +267,21 @@ void TMainForm::CreateMenu()
 
 QWidget *TMainForm::CreateProgramTab()
 {
-    auto *sheet = new QWidget;
-    auto *outer = new QVBoxLayout(sheet);
-    outer->setContentsMargins(16, 16, 16, 16);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(14);
-    FLogo = new QLabel(sheet);
-    FLogo->setObjectName(QStringLiteral("ImageLogo"));
-    FLogo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    FLogo->installEventFilter(this);
-    head->addWidget(FLogo, 0, Qt::AlignTop);
-    auto *idCol = new QVBoxLayout;
-    idCol->setSpacing(2);
-    FProgramName = new QLabel(QStringLiteral("ROVAV"), sheet);
-    FProgramName->setObjectName(QStringLiteral("LabelName"));
-    QFont f = FProgramName->font();
-    f.setBold(true);
-    f.setPixelSize(16);
-    FProgramName->setFont(f);
-    FProgramName->installEventFilter(this);
-    FVersion = new QLabel(sheet);
-    FVersion->setObjectName(QStringLiteral("LabelVersion"));
-    f.setPixelSize(13);
-    FVersion->setFont(f);
-    FDescription = new QLabel(QStringLiteral("Prohlížeč dat elektroměru DUR207"), sheet);
-    FDescription->setObjectName(QStringLiteral("LabelDescription"));
-    QFont fd = FDescription->font();
-    fd.setBold(true);
-    FDescription->setFont(fd);
-    idCol->addWidget(FProgramName);
-    idCol->addWidget(FVersion);
-    idCol->addWidget(FDescription);
-    head->addLayout(idCol);
-    head->addStretch(1);
-    outer->addLayout(head);
-    outer->addSpacing(14);
-
-    auto *links = new QGridLayout;
-    links->setHorizontalSpacing(10);
-    links->addWidget(new QLabel(QStringLiteral("Webová stránka:"), sheet), 0, 0);
-    QLabel *web = LinkLabel(kWebPageUrl, kWebPageUrl, sheet);
-    web->setObjectName(QStringLiteral("LinkWeb"));
-    links->addWidget(web, 0, 1);
-    links->addWidget(new QLabel(QStringLiteral("Verze na webu:"), sheet), 1, 0);
-    FWebVersion = new QLabel(sheet);
-    FWebVersion->setObjectName(QStringLiteral("LabelWebVersion"));
-    QFont fb = FWebVersion->font();
-    fb.setBold(true);
-    FWebVersion->setFont(fb);
-    auto *webVersionRow = new QHBoxLayout;
-    webVersionRow->addWidget(FWebVersion);
-    FUpdateLink = LinkLabel(QStringLiteral("update:"), QStringLiteral("aktualizovat..."), sheet);
-    FUpdateLink->setObjectName(QStringLiteral("LinkUpdate"));
-    webVersionRow->addWidget(FUpdateLink);
-    webVersionRow->addStretch(1);
-    links->addLayout(webVersionRow, 1, 1);
-    links->addWidget(new QLabel(QStringLiteral("Výrobce programu:"), sheet), 2, 0);
-    QLabel *maker = LinkLabel(kMakerUrl, QStringLiteral("REZODIZ"), sheet);
-    maker->setObjectName(QStringLiteral("LinkMaker"));
-    links->addWidget(maker, 2, 1);
-    links->setColumnStretch(2, 1);
-    outer->addLayout(links);
-    outer->addSpacing(14);
-
-    for (QLabel *l : {web, maker}) {
-        connect(l, &QLabel::linkActivated, this, [](const QString &AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); });
-        connect(l, &QLabel::linkHovered, this, &TMainForm::LinkHovered);
-    }
-    connect(FUpdateLink, &QLabel::linkHovered, this, [this](const QString &ALink) {
-        UpdateStatusBarText(ALink.isEmpty() ? QString() : kUpdateLinkTarget);
-    });
-
-    auto *group = new QGroupBox(QStringLiteral("Styl zobrazení"), sheet);
-    group->setObjectName(QStringLiteral("GroupTheme"));
-    auto *themes = new QGridLayout(group);
-    FRadioLight = new QRadioButton(QStringLiteral("Světlý"), group);
-    FRadioLight->setObjectName(QStringLiteral("RBLight"));
-    FRadioDark = new QRadioButton(QStringLiteral("Tmavý"), group);
-    FRadioDark->setObjectName(QStringLiteral("RBDark"));
-    FComboLight = new QComboBox(group);
-    FComboLight->setObjectName(QStringLiteral("CBLightTheme"));
-    FComboDark = new QComboBox(group);
-    FComboDark->setObjectName(QStringLiteral("CBDarkTheme"));
-    FComboLight->addItems(LightThemeNames());
-    FComboDark->addItems(DarkThemeNames());
-    for (QComboBox *c : {FComboLight, FComboDark}) {
-        c->setMaxVisibleItems(16);
-        c->setMinimumWidth(200);
-    }
-    FComboLight->setCurrentIndex(FindThemeName(LightThemeNames(), QStringLiteral("Windows10")));
-    FComboDark->setCurrentIndex(FindThemeName(DarkThemeNames(), QStringLiteral("Windows10 SlateGray")));
-    FRadioLight->setChecked(true);
-    themes->addWidget(FRadioLight, 0, 0);
-    themes->addWidget(FComboLight, 0, 1);
-    themes->addWidget(FRadioDark, 1, 0);
-    themes->addWidget(FComboDark, 1, 1);
-    themes->setColumnStretch(2, 1);
-    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    outer->addWidget(group, 0, Qt::AlignLeft);
-    outer->addStretch(1);
-
-    connect(FRadioLight, &QRadioButton::clicked, this, &TMainForm::ApplyChosenTheme);
-    connect(FRadioDark, &QRadioButton::clicked, this, &TMainForm::ApplyChosenTheme);
-    connect(FComboLight, &QComboBox::currentIndexChanged, this, [this] { ThemeChosen(false); });
-    connect(FComboDark, &QComboBox::currentIndexChanged, this, [this] { ThemeChosen(true); });
-    return sheet;
+    auto *tab = new TProgramTab(this);
+    FProgramTab = tab;
+    FLogo = tab->Logo();
+    FProgramName = tab->ProgramName();
+    FVersion = tab->Version();
+    FWebVersion = tab->WebVersion();
+    FUpdateLink = tab->UpdateLink();
+    FRadioLight = tab->RadioLight();
+    FRadioDark = tab->RadioDark();
+    FComboLight = tab->ComboLight();
+    FComboDark = tab->ComboDark();
+    connect(tab, &TProgramTab::LinkHovered, this, &TMainForm::LinkHovered);
+    connect(tab, &TProgramTab::ThemeClicked, this, &TMainForm::ApplyChosenTheme);
+    connect(tab, &TProgramTab::ThemeChosen, this, &TMainForm::ThemeChosen);
+    return tab;
 }
 
 void TMainForm::ThemeChosen(bool ADark)
@@ -571,10 +368,10 @@ void TMainForm::UpdateMenuStates()
 {
     TMenuInputs in;
     in.Selected = SelectedRow() >= 0;
-    in.Pending = FPending;
+    in.Pending = FSession->Pending();
     in.PortOpened = PortOpened();
     in.Changed = FListChanged;
-    in.OfflineMode = FOfflineMode;
+    in.OfflineMode = FSession->OfflineMode();
     const TMenuStates s = MenuStates(in);
     FActOpen->setEnabled(s.Open);
     FActSave->setEnabled(s.Save);
@@ -616,14 +413,8 @@ void TMainForm::resizeEvent(QResizeEvent *AEvent)
 
 void TMainForm::ResizeLogo()
 {
-    if (!FLogo)
-        return;
-    // Square, from the top of the name to the bottom of the description.
-    const int h = qMax(32, FDescription->geometry().bottom() - FProgramName->geometry().top() + 1);
-    if (FLogo->pixmap().height() != h * FLogo->pixmap().devicePixelRatio() || FLogo->pixmap().isNull()) {
-        FLogo->setFixedSize(h, h);
-        FLogo->setPixmap(DrawLogo(h));
-    }
+    if (FProgramTab)
+        FProgramTab->ResizeLogo();
 }
 
 bool TMainForm::eventFilter(QObject *AObject, QEvent *AEvent)

@@ -1,22 +1,20 @@
 #pragma once
-// TMainForm: the program's only top-level window and the owner of the
-// connection with one meter. It owns the meter client (whose worker thread
-// performs all Modbus traffic), the device list, the active entry, the
-// offline storage and one page per tab; it decides when the meter counts as
-// connected, drives the 2000 ms polling timer, keeps the last valid copy of
-// every record and hands every answer to every page. Everything here runs
-// on the user-interface thread; client callbacks arrive there while the
-// worker waits, so nothing in a callback may wait for the worker.
+// TMainForm: the program's only top-level window. It owns the device list
+// and the meter session (TZurSession: the client, the connection state, the
+// record cache and the polling), shows the session's state in the status
+// bar, caption and menus, and hosts one page per tab; the pages receive the
+// session's answers as its sinks. Everything here runs on the
+// user-interface thread; client callbacks arrive there while the worker
+// waits, so nothing in a callback may wait for the worker.
 
 #include "app/FormDialogs.h"
 #include "app/PageHost.h"
 #include "app/PageRefresh.h"
 #include "app/ShellLogic.h"
+#include "session/ZurSession.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -37,6 +35,7 @@ class TDUR207Client;
 class TDUR207Storage;
 class TIniFileLocaleSafe;
 class TPageZurForm;
+class TProgramTab;
 class TQALList;
 class TQALObj;
 class TFormUpdateLink;
@@ -59,8 +58,8 @@ public:
         tabInfo = 0, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
         tabProgram, tabCalibr, kTabCount
     };
-    static constexpr uint32_t kTimerInterval = 2000;        // ms
-    static constexpr uint32_t kDefaultConnectTimeout = 20000; // ms
+    static constexpr uint32_t kTimerInterval = TZurSession::kTimerInterval;
+    static constexpr uint32_t kDefaultConnectTimeout = TZurSession::kDefaultConnectTimeout;
 
     explicit TMainForm(const TOptions &AOptions, QWidget *AParent = nullptr);
     ~TMainForm() override;
@@ -113,42 +112,51 @@ public:
     // unless replaced (tests).
     void SetMediaRootsProvider(std::function<QStringList()> AProvider) { FMediaRoots = std::move(AProvider); }
 
-    // TPageHost.
-    const TQALObj &ZurActive() const override;
-    uint8_t ZurUnitID() const override;
-    TDUR207Client &ZurClient() override;
-    bool ZurConnected() const override { return FZurConnected; }
-    bool PortOpened() const override;
-    bool OfflineMode() const override { return FOfflineMode; }
-    TDUR207Storage &ZurStorage() override;
-    QString ZurProductName() const override;
-    QString ZurVendorName() const override;
-    QString ZurDescription() const override;
-    uint32_t ZurConnectTimeout() const override { return FConnectTimeout; }
-    void SetZurConnectTimeout(uint32_t AValue) override { FConnectTimeout = AValue; }
-    uint32_t zur_pin() const override { return FPin; }
-    void Set_zur_pin(uint32_t AValue) override { FPin = AValue; }
-    bool RefreshDisabled() const override { return FRefreshDisabled; }
-    void SetRefreshDisabled(bool AValue) override { FRefreshDisabled = AValue; }
-    const TDUR207_config_factory &zur_config_factory() const override { return Fzur_config_factory; }
-    const TDUR207_config_user &zur_config_user() const override { return Fzur_config_user; }
-    const TDUR207_RTC &zur_RTC() const override { return Fzur_RTC; }
-    const TDUR207_measurement_values &zur_measurement_values() const override { return Fzur_measurement_values; }
-    const TDUR207_status &zur_status() const override { return Fzur_status; }
-    const TDUR207_energy &zur_energy() const override { return Fzur_energy; }
-    const TDUR207_statistics &zur_statistics() const override { return Fzur_statistics; }
-    const TDUR207_statistics_dt &zur_statistics_dt() const override { return Fzur_statistics_dt; }
-    const TDUR207_statistics_MB &zur_statistics_MB() const override { return Fzur_statistics_MB; }
-    const TDUR207_storage_info &zur_storage_info() const override { return Fzur_storage_info; }
-    const TDUR207_fw_update_info &zur_fw_update_info() const override { return Fzur_fw_update_info; }
-    const TDUR207_DFT_HR_I &zur_dft_hr_i() const override { return Fzur_dft_hr_i; }
-    const TDUR207_DFT_HR_U &zur_dft_hr_u() const override { return Fzur_dft_hr_u; }
-    bool ValidResponse(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText) override;
+    TZurSession &Session() { return *FSession; }
+
+    // TPageHost: the session's state and records.
+    const TQALObj &ZurActive() const override { return FSession->Active(); }
+    uint8_t ZurUnitID() const override { return FSession->UnitID(); }
+    TDUR207Client &ZurClient() override { return FSession->Client(); }
+    bool ZurConnected() const override { return FSession->Connected(); }
+    bool PortOpened() const override { return FSession->PortOpened(); }
+    bool OfflineMode() const override { return FSession->OfflineMode(); }
+    TDUR207Storage &ZurStorage() override { return FSession->Storage(); }
+    QString ZurProductName() const override { return FSession->ProductName(); }
+    QString ZurVendorName() const override { return FSession->VendorName(); }
+    QString ZurDescription() const override { return FSession->Description(); }
+    uint32_t ZurConnectTimeout() const override { return FSession->ConnectTimeout(); }
+    void SetZurConnectTimeout(uint32_t AValue) override { FSession->SetConnectTimeout(AValue); }
+    uint32_t zur_pin() const override { return FSession->Pin(); }
+    void Set_zur_pin(uint32_t AValue) override { FSession->SetPin(AValue); }
+    bool RefreshDisabled() const override { return FSession->RefreshDisabled(); }
+    void SetRefreshDisabled(bool AValue) override { FSession->SetRefreshDisabled(AValue); }
+#define ROVAV_RECORD(RECORD, NAME) \
+    const RECORD &NAME() const override { return FSession->Record<RECORD>(); }
+    ROVAV_RECORD(TDUR207_config_factory, zur_config_factory)
+    ROVAV_RECORD(TDUR207_config_user, zur_config_user)
+    ROVAV_RECORD(TDUR207_RTC, zur_RTC)
+    ROVAV_RECORD(TDUR207_measurement_values, zur_measurement_values)
+    ROVAV_RECORD(TDUR207_status, zur_status)
+    ROVAV_RECORD(TDUR207_energy, zur_energy)
+    ROVAV_RECORD(TDUR207_statistics, zur_statistics)
+    ROVAV_RECORD(TDUR207_statistics_dt, zur_statistics_dt)
+    ROVAV_RECORD(TDUR207_statistics_MB, zur_statistics_MB)
+    ROVAV_RECORD(TDUR207_storage_info, zur_storage_info)
+    ROVAV_RECORD(TDUR207_fw_update_info, zur_fw_update_info)
+    ROVAV_RECORD(TDUR207_DFT_HR_I, zur_dft_hr_i)
+    ROVAV_RECORD(TDUR207_DFT_HR_U, zur_dft_hr_u)
+#undef ROVAV_RECORD
+    bool ValidResponse(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText) override
+    {
+        return FSession->ValidResponse(AID, AErrorCode, AErrorText);
+    }
+    TBinding AddSink(TZurSessionSink &ASink) override { return FSession->AddSink(ASink); }
     bool CheckPIN() override;
     void UpdateStatusBarText(const QString &AText) override;
     TDialogProvider &Dialogs() override { return *FDialogs; }
 
-    bool PortOpenClosePending() const { return FPending; }
+    bool PortOpenClosePending() const { return FSession->Pending(); }
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
@@ -171,45 +179,19 @@ private:
     void StartUpdateCheck(); // FormMainUpdate.cpp
 
     // Connection (FormMainConnection.cpp).
-    void AttachClientHandlers();
-    void onPortOpenClose(bool APortOpened, const QString &AErrorText);
-    void onError(TMBCBError AErrorCode, const QString &AErrorText);
-    void SetZurConnected(bool AValue);
-    void ClearAllValues();
+    void ConnectSession();
     void RefreshPortStatus();
     TShellPortState PortState() const;
-    void SendRead(TPageZurRefreshData ARead);
-    void WaitWhile(const std::function<bool()> &ACondition);
-    uint32_t Ticks() const;
-    void FeedFromStorage();
     QString ProposeDataFolder();
-    template <class TRecord, class TCall>
-    void FanOut(TRecord &ACache, uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                const TRecord &Adata, TCall ACall);
 
     TOptions FOptions;
     TDialogProvider *FDialogs;
-    std::unique_ptr<TDUR207Client> FClient;
+    std::unique_ptr<TZurSession> FSession;
     std::unique_ptr<TQALList> FList;
-    std::unique_ptr<TQALObj> FActive;
-    std::unique_ptr<TDUR207Storage> FStorage;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
 
-    // Connection state.
-    bool FZurConnected = false;
-    bool FPending = false;
-    bool FOfflineMode = false;
-    bool FRefreshDisabled = false;
-    bool FPinWaiting = false;
-    bool FPinAccepted = false;
-    bool FPinRefused = false;
     bool FShownOnce = false;
-    uint32_t FPin = 0;
-    uint32_t FConnectTimeout = kDefaultConnectTimeout;
-    uint32_t FLastResponseTicks = 0;
-    QElapsedTimer FTickBase;
     TErrorCounter FErrors;
-    QTimer FZurTimer;
 
     // Device-list document.
     QString FListFileName;
@@ -219,21 +201,6 @@ private:
     QString FSettingsFile;
     QString FOfflineFolder;
     std::function<QStringList()> FMediaRoots;
-
-    // Cached records.
-    TDUR207_config_factory Fzur_config_factory{};
-    TDUR207_config_user Fzur_config_user{};
-    TDUR207_RTC Fzur_RTC{};
-    TDUR207_measurement_values Fzur_measurement_values{};
-    TDUR207_status Fzur_status{};
-    TDUR207_energy Fzur_energy{};
-    TDUR207_statistics Fzur_statistics{};
-    TDUR207_statistics_dt Fzur_statistics_dt{};
-    TDUR207_statistics_MB Fzur_statistics_MB{};
-    TDUR207_storage_info Fzur_storage_info{};
-    TDUR207_fw_update_info Fzur_fw_update_info{};
-    TDUR207_DFT_HR_I Fzur_dft_hr_i{};
-    TDUR207_DFT_HR_U Fzur_dft_hr_u{};
 
     // Widgets (owned by the window's widget tree).
     QSplitter *FSplitter = nullptr;
@@ -262,10 +229,10 @@ private:
     QAction *FActOnline = nullptr;
     QAction *FActOffline = nullptr;
     QAction *FActQuit = nullptr;
+    TProgramTab *FProgramTab = nullptr;
     QLabel *FLogo = nullptr;
     QLabel *FProgramName = nullptr;
     QLabel *FVersion = nullptr;
-    QLabel *FDescription = nullptr;
     QLabel *FWebVersion = nullptr;
     QLabel *FUpdateLink = nullptr;
     QRadioButton *FRadioLight = nullptr;

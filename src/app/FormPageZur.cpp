@@ -20,6 +20,8 @@ TPageZurForm::TPageZurForm(TPageHost *AHost, QWidget *AParent)
 void TPageZurForm::Created()
 {
     ClearValues();
+    if (FHost)
+        FSinkBinding = FHost->AddSink(*this);
 }
 
 void TPageZurForm::RefreshValues(TPageZurRefreshDataSet &) {}
@@ -29,26 +31,6 @@ void TPageZurForm::ClearValues()
     SetPageAlert(false);
 }
 
-void TPageZurForm::on_zur_read_config_factory(uint8_t, TMBCBError, const QString &, const TDUR207_config_factory &,
-                                              bool)
-{
-}
-
-#define ROVAV_PAGE_HANDLER_IMPL(NAME, RECORD) \
-    void TPageZurForm::NAME(uint8_t, TMBCBError, const QString &, const RECORD &) {}
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_config_user, TDUR207_config_user)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_rtc, TDUR207_RTC)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_measurement_values, TDUR207_measurement_values)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_status, TDUR207_status)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_energy, TDUR207_energy)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_statistics, TDUR207_statistics)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_statistics_dt, TDUR207_statistics_dt)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_statistics_MB, TDUR207_statistics_MB)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_storage_info, TDUR207_storage_info)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_fw_update_info, TDUR207_fw_update_info)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_dft_hr_i, TDUR207_DFT_HR_I)
-ROVAV_PAGE_HANDLER_IMPL(on_zur_read_dft_hr_u, TDUR207_DFT_HR_U)
-#undef ROVAV_PAGE_HANDLER_IMPL
 
 void TPageZurForm::SaveINI(TIniFileLocaleSafe &) {}
 void TPageZurForm::LoadINI(TIniFileLocaleSafe &) {}

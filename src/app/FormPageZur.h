@@ -1,9 +1,11 @@
 #pragma once
-// TPageZurForm: base of every page that shows meter data. The main window
-// hands every answer of the periodic reads to every page through the
-// virtual handlers below (valid or not: a handler checks ValidResponse
-// before trusting Adata), and on each polling pass asks every page which
-// reads it wants (RefreshValues). All of it runs on the user-interface
+// TPageZurForm: base of every page that shows meter data. Each page is a
+// sink of the main window's meter session (TZurSessionSink): the session
+// hands every answer of the periodic reads to every page through the sink's
+// virtual handlers (valid or not: a handler checks ValidResponse before
+// trusting Adata), and on each polling pass asks every page which reads it
+// wants (RefreshValues). The page adds itself as a sink once it is docked
+// and leaves with its binding. All of it runs on the user-interface
 // thread while the client's worker waits, so handlers must not block: boxes
 // are posted (PostInfoMessage / PostErrorMessage), never shown directly.
 
@@ -11,6 +13,8 @@
 #include "app/PageRefresh.h"
 #include "meter/DUR207Records.h"
 #include "modbus/ModbusTypes.h"
+#include "modbus/ClientBinding.h"
+#include "session/ZurSessionSink.h"
 
 #include <QString>
 
@@ -23,10 +27,7 @@ class TIniFileLocaleSafe;
 class TPageHost;
 class TQALObj;
 
-#define ROVAV_PAGE_HANDLER(NAME, RECORD) \
-    virtual void NAME(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText, const RECORD &Adata)
-
-class TPageZurForm : public TPageForm
+class TPageZurForm : public TPageForm, public TZurSessionSink
 {
     Q_OBJECT
 public:
@@ -34,31 +35,14 @@ public:
     // give a disconnected, empty state.
     explicit TPageZurForm(TPageHost *AHost, QWidget *AParent = nullptr);
 
+    // The host while it lives: Qt deletes the pages only after the main
+    // window's own part is gone, so a page's destructor must not use it.
     TPageHost *Host() const { return FHost; }
-    // The main window calls this while it is destroyed: Qt deletes the pages
-    // only after the window's own part is gone, so from then on a page must
-    // see no host at all.
-    void DetachHost() { FHost = nullptr; }
 
-    // Polling and clearing.
-    virtual void RefreshValues(TPageZurRefreshDataSet &ARefreshData);
-    virtual void ClearValues();
-
-    // The answers of the thirteen periodic reads.
-    virtual void on_zur_read_config_factory(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                            const TDUR207_config_factory &Adata, bool ACompatibleVersion);
-    ROVAV_PAGE_HANDLER(on_zur_read_config_user, TDUR207_config_user);
-    ROVAV_PAGE_HANDLER(on_zur_read_rtc, TDUR207_RTC);
-    ROVAV_PAGE_HANDLER(on_zur_read_measurement_values, TDUR207_measurement_values);
-    ROVAV_PAGE_HANDLER(on_zur_read_status, TDUR207_status);
-    ROVAV_PAGE_HANDLER(on_zur_read_energy, TDUR207_energy);
-    ROVAV_PAGE_HANDLER(on_zur_read_statistics, TDUR207_statistics);
-    ROVAV_PAGE_HANDLER(on_zur_read_statistics_dt, TDUR207_statistics_dt);
-    ROVAV_PAGE_HANDLER(on_zur_read_statistics_MB, TDUR207_statistics_MB);
-    ROVAV_PAGE_HANDLER(on_zur_read_storage_info, TDUR207_storage_info);
-    ROVAV_PAGE_HANDLER(on_zur_read_fw_update_info, TDUR207_fw_update_info);
-    ROVAV_PAGE_HANDLER(on_zur_read_dft_hr_i, TDUR207_DFT_HR_I);
-    ROVAV_PAGE_HANDLER(on_zur_read_dft_hr_u, TDUR207_DFT_HR_U);
+    // Polling and clearing (TZurSessionSink); the answers' handlers are
+    // the sink's.
+    void RefreshValues(TPageZurRefreshDataSet &ARefreshData) override;
+    void ClearValues() override;
 
     // Settings: keys in the section named after the page's class.
     virtual void SaveINI(TIniFileLocaleSafe &AIni);
@@ -118,8 +102,8 @@ private:
     void ShowPostedMessage();
 
     TPageHost *FHost;
+    TBinding FSinkBinding;
     QString FPendingMessage;
     bool FPendingIsError = false;
 };
 
-#undef ROVAV_PAGE_HANDLER

@@ -3,7 +3,12 @@
 #include "devices/ZurList.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 TZurListModel::TZurListModel(const TQALList &AList, QObject *AParent)
     : QAbstractTableModel(AParent),
@@ -92,4 +97,49 @@ QSize TZurListDelegate::sizeHint(const QStyleOptionViewItem &AOption, const QMod
     QSize s = QStyledItemDelegate::sizeHint(AOption, AIndex);
     s.setHeight(FRowHeight > 0 ? FRowHeight : 3 * QFontMetrics(AOption.font).height());
     return s;
+}
+
+TZurListPanel::TZurListPanel(const TQALList &AList, QWidget *AParent)
+    : QWidget(AParent)
+{
+    setObjectName(QStringLiteral("PanelLeft"));
+    auto *left = new QVBoxLayout(this);
+    left->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    FBtnMenu = new QPushButton(QStringLiteral("..."), this);
+    FBtnMenu->setObjectName(QStringLiteral("BtnMenu"));
+    FBtnMenu->setFixedWidth(36);
+    FBtnConnect = new QPushButton(QStringLiteral("Připojit"), this);
+    FBtnConnect->setObjectName(QStringLiteral("BtnConnect"));
+    FBtnDisconnect = new QPushButton(QStringLiteral("Odpojit"), this);
+    FBtnDisconnect->setObjectName(QStringLiteral("BtnDisconnect"));
+    for (QPushButton *b : {FBtnConnect, FBtnDisconnect}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    buttons->addWidget(FBtnMenu);
+    buttons->addWidget(FBtnConnect, 1);
+    buttons->addWidget(FBtnDisconnect, 1);
+    left->addLayout(buttons);
+
+    FListView = new QTreeView(this);
+    FListView->setObjectName(QStringLiteral("ListView"));
+    // The panel is at least as wide as the list's 120 px and the button row's
+    // own minimum, so a narrow window never cuts the captions of the buttons.
+    FListView->setMinimumWidth(120);
+    FListModel = new TZurListModel(AList, this);
+    FListDelegate = new TZurListDelegate(this);
+    FListView->setModel(FListModel);
+    FListView->setItemDelegate(FListDelegate);
+    FListView->setRootIsDecorated(false);
+    FListView->setUniformRowHeights(true);
+    FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    FListView->header()->setStretchLastSection(true);
+    FListView->header()->setSectionsClickable(false);
+    FListView->setColumnWidth(0, 250);
+    left->addWidget(FListView, 1);
 }

@@ -6,7 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
+#include <QWidget>
 
+class QPushButton;
+class QTreeView;
 class TQALList;
 
 class TZurListModel : public QAbstractTableModel
@@ -45,4 +48,28 @@ public:
 
 private:
     int FRowHeight = 0;
+};
+
+// The left panel of the main window: the menu, connect and disconnect
+// buttons above the device list view. It only builds; the window wires it.
+class TZurListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TZurListPanel(const TQALList &AList, QWidget *AParent = nullptr);
+
+    QPushButton *BtnMenu() const { return FBtnMenu; }
+    QPushButton *BtnConnect() const { return FBtnConnect; }
+    QPushButton *BtnDisconnect() const { return FBtnDisconnect; }
+    QTreeView *View() const { return FListView; }
+    TZurListModel *Model() const { return FListModel; }
+    TZurListDelegate *Delegate() const { return FListDelegate; }
+
+private:
+    QPushButton *FBtnMenu = nullptr;
+    QPushButton *FBtnConnect = nullptr;
+    QPushButton *FBtnDisconnect = nullptr;
+    QTreeView *FListView = nullptr;
+    TZurListModel *FListModel = nullptr;
+    TZurListDelegate *FListDelegate = nullptr;
 };

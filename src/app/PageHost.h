@@ -1,10 +1,11 @@
 #pragma once
 // TPageHost: what a page may read and ask of the main window. The main
-// window implements it; a page reaches the shared connection only through
+// window implements it over its meter session; a page reaches the shared connection only through
 // these accessors (and never reads the client's records directly). Used on
 // the user-interface thread only.
 
 #include "meter/DUR207Records.h"
+#include "modbus/ClientBinding.h"
 #include "modbus/ModbusTypes.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ class TDUR207Client;
 class TDUR207Storage;
 class TDialogProvider;
 class TQALObj;
+class TZurSessionSink;
 
 class TPageHost
 {
@@ -59,4 +61,8 @@ public:
     virtual bool CheckPIN() = 0;
     virtual void UpdateStatusBarText(const QString &AText) = 0;
     virtual TDialogProvider &Dialogs() = 0;
+    // Adds a page as a sink of the host's session for as long as the binding
+    // lives; a host without a session (a test's stand-in) feeds its pages
+    // itself and binds nothing.
+    virtual TBinding AddSink(TZurSessionSink &) { return {}; }
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The reads a page can ask the main window for on a polling pass, and the
-// rule that turns the pages' wishes into the reads actually sent. Plain
-// values; used on the user-interface thread only.
+// The reads a sink of the meter session (a page) can ask for on a polling
+// pass, and the rule that turns the sinks' wishes into the reads actually
+// sent. Plain values; used where the session runs.
 
 #include <cstdint>
 #include <initializer_list>

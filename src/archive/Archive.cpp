@@ -235,7 +235,7 @@ struct TConnectionSpec
     TArchiveEngine Engine = aeSQLite;
     QString Path; // SQLite file
     QString User, Host, Database;
-    int Port = 5432;
+    int Port = -1; // none: libpq's default (PGPORT, else 5432)
 };
 
 bool ParseUrl(const QString &AUrl, TConnectionSpec &ASpec, QString &AError)
@@ -263,7 +263,7 @@ bool ParseUrl(const QString &AUrl, TConnectionSpec &ASpec, QString &AError)
         ASpec.Engine = aePostgreSQL;
         ASpec.User = url.userName();
         ASpec.Host = url.host();
-        ASpec.Port = url.port(5432);
+        ASpec.Port = url.port(-1);
         ASpec.Database = url.path().mid(1);
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("host")))
@@ -590,7 +590,8 @@ std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)
         d.Db.setDatabaseName(spec.Database);
         d.Db.setUserName(spec.User);
         d.Db.setHostName(spec.Host);
-        d.Db.setPort(spec.Port);
+        if (spec.Port > 0)
+            d.Db.setPort(spec.Port);
         d.Db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rovav"));
     }
     if (!d.Db.open()) {

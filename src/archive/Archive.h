@@ -8,7 +8,9 @@
 // (meter, profile, record time, record content), so storing a record that is
 // already stored is a no-op and two different records with equal times
 // (the meter's clock set back) are both kept. Every Store* call is one
-// transaction: it is applied whole or not at all.
+// transaction: it is applied whole or not at all. A PostgreSQL connection
+// lost to a server restart is opened anew by the next Store* call; a store
+// that fails can simply be repeated later.
 //
 // Threading: a TArchive and its database connection belong to the thread
 // that opened it; open one per thread that needs the database. Failures are

@@ -19,6 +19,8 @@ void PutU32(std::vector<uint16_t> &ARegs, uint32_t AValue)
 
 TDUR207Client::TDUR207Client(QObject *AParent) : TModBusClient(AParent) {}
 
+TDUR207Client::TDUR207Client(TMBCompletion ACompletion, QObject *AParent) : TModBusClient(ACompletion, AParent) {}
+
 TDUR207Client::~TDUR207Client()
 {
     // Completions capture this object; none may run once its members go.

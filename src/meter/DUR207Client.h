@@ -5,8 +5,9 @@
 // seventeen on_zur_* events; writes, clears and service operations hand the
 // raw Modbus completion to the caller's callback.
 //
-// Threading: as TModBusClient. Operations are called and events and
-// callbacks run on the owner (user-interface) thread. A record delivered
+// Threading: as TModBusClient. Operations are called on the owner thread;
+// events and callbacks run where the client's completions run (the owner
+// thread by default). A record delivered
 // with an error is all zero. The only exceptions are the caller errors
 // found when a request is queued (EDUR207Error "Invalid FID(%u)!" and the
 // master's count limits); nothing is sent then.
@@ -76,26 +77,28 @@ public:
     using Ton_zur_read_dft_hr_i = TReadEvent<TDUR207_DFT_HR_I>;
     using Ton_zur_read_dft_hr_u = TReadEvent<TDUR207_DFT_HR_U>;
 
-    // Events; an unassigned event is skipped. Assigned on the owner thread.
-    Ton_zur_read_config_factory on_zur_read_config_factory;
-    Ton_zur_read_config_user on_zur_read_config_user;
-    Ton_zur_read_rtc on_zur_read_rtc;
-    Ton_zur_read_measurement_values on_zur_read_measurement_values;
-    Ton_zur_read_status on_zur_read_status;
-    Ton_zur_read_energy on_zur_read_energy;
-    Ton_zur_read_statistics on_zur_read_statistics;
-    Ton_zur_read_statistics_dt on_zur_read_statistics_dt;
-    Ton_zur_read_statistics_MB on_zur_read_statistics_MB;
-    Ton_zur_read_storage_info on_zur_read_storage_info;
-    Ton_zur_search_file_record on_zur_search_file_record;
-    Ton_zur_read_fw_update_info on_zur_read_fw_update_info;
-    Ton_zur_read_filerec_mstream on_zur_read_filerec_mstream;
-    Ton_zur_read_filerec_aggregated on_zur_read_filerec_aggregated;
-    Ton_zur_read_filerec_mfile on_zur_read_filerec_mfile;
-    Ton_zur_read_dft_hr_i on_zur_read_dft_hr_i;
-    Ton_zur_read_dft_hr_u on_zur_read_dft_hr_u;
+    // Events; an unbound event is skipped. Filled through Bind (see
+    // TModBusClient), raised where completions run.
+    TClientEvent<Ton_zur_read_config_factory> on_zur_read_config_factory;
+    TClientEvent<Ton_zur_read_config_user> on_zur_read_config_user;
+    TClientEvent<Ton_zur_read_rtc> on_zur_read_rtc;
+    TClientEvent<Ton_zur_read_measurement_values> on_zur_read_measurement_values;
+    TClientEvent<Ton_zur_read_status> on_zur_read_status;
+    TClientEvent<Ton_zur_read_energy> on_zur_read_energy;
+    TClientEvent<Ton_zur_read_statistics> on_zur_read_statistics;
+    TClientEvent<Ton_zur_read_statistics_dt> on_zur_read_statistics_dt;
+    TClientEvent<Ton_zur_read_statistics_MB> on_zur_read_statistics_MB;
+    TClientEvent<Ton_zur_read_storage_info> on_zur_read_storage_info;
+    TClientEvent<Ton_zur_search_file_record> on_zur_search_file_record;
+    TClientEvent<Ton_zur_read_fw_update_info> on_zur_read_fw_update_info;
+    TClientEvent<Ton_zur_read_filerec_mstream> on_zur_read_filerec_mstream;
+    TClientEvent<Ton_zur_read_filerec_aggregated> on_zur_read_filerec_aggregated;
+    TClientEvent<Ton_zur_read_filerec_mfile> on_zur_read_filerec_mfile;
+    TClientEvent<Ton_zur_read_dft_hr_i> on_zur_read_dft_hr_i;
+    TClientEvent<Ton_zur_read_dft_hr_u> on_zur_read_dft_hr_u;
 
     explicit TDUR207Client(QObject *AParent = nullptr);
+    explicit TDUR207Client(TMBCompletion ACompletion, QObject *AParent = nullptr);
     ~TDUR207Client() override;
 
     // When not 0, replaces every operation's own timeout (the default as

@@ -1,6 +1,7 @@
 #include "modbus/ModbusClient.h"
 
 #include "modbus/ModbusFrames.h"
+#include "modbus/ModbusHandOver.h"
 #include "modbus/ModbusTransport.h"
 
 #include <QByteArray>
@@ -14,12 +15,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include <linux/futex.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcModbus, "rovav.modbus", QtWarningMsg)
 
@@ -70,95 +65,11 @@ QString ExceptionText(const std::exception &AError)
     return text.isEmpty() ? MBErrorText(cbeException) : text;
 }
 
-// The worker's wait for the owner thread. A plain futex word: waking the
-// worker costs one system call and no mutex hand-back (a condition variable
-// re-locks its mutex contended, which costs a second wake-up call).
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
-
-void FutexWait(std::atomic<uint32_t> &AWord, uint32_t AExpected)
-{
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&AWord), FUTEX_WAIT_PRIVATE, AExpected, nullptr, nullptr,
-              0);
-}
-
-void FutexWakeOne(std::atomic<uint32_t> &AWord)
-{
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&AWord), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Longest spin of the worker for the owner thread, a little above the
-// wake-up of an idle owner on another core plus a short callback.
-constexpr auto kHandOverSpin = microseconds(100);
-
-// Waits up to ABudget for AWord to be set. With ASharedCpu the owner can
-// only run when the worker gives way, so each round yields the processor
-// (the owner runs its hand-over and goes back to sleep, and the worker finds
-// the word set without either of them making a futex call); otherwise the
-// owner runs beside the worker and a pause keeps the spin cheap.
-bool SpinUntilSet(const std::atomic<uint32_t> &AWord, microseconds ABudget, bool ASharedCpu)
-{
-    const auto until = steady_clock::now() + ABudget;
-    for (unsigned i = 1;; ++i) {
-        if (AWord.load(std::memory_order_acquire)) return true;
-        if (ASharedCpu)
-            sched_yield();
-        else
-            CpuRelax();
-        if ((ASharedCpu || i % 32 == 0) && steady_clock::now() >= until)
-            return AWord.load(std::memory_order_acquire) != 0;
-    }
-}
-
-// How the worker waits for the owner thread before it sleeps. Sleeping and
-// being woken costs the worker two system calls and, when the owner runs
-// on another core, a wake-up from idle that takes as long as the owner's
-// own (tens of µs on a virtual machine). A short spin saves both. After a
-// spin that ran out (the owner was busy) the next hand-overs sleep at once,
-// so a busy owner does not make the worker burn a core.
-class THandOverSpin
-{
-public:
-    bool Allowed()
-    {
-        if (FBackOff > 0) {
-            --FBackOff;
-            return false;
-        }
-        if (FCheckIn-- == 0) {
-            // Affinity may change while the worker runs; looked at again
-            // every so many hand-overs.
-            FCheckIn = 64;
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            FSharedCpu = pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0 || CPU_COUNT(&set) < 2;
-        }
-        return true;
-    }
-    // True when the worker may only run on one CPU, so it can only give way.
-    bool SharedCpu() const { return FSharedCpu; }
-    void Report(bool AServed)
-    {
-        if (!AServed) FBackOff = 16;
-    }
-
-private:
-    int FCheckIn = 0;
-    int FBackOff = 0;
-    bool FSharedCpu = true;
-};
-
 } // namespace
 
 struct TModBusClient::TPrivate
 {
-    explicit TPrivate(TModBusClient *AOwner) : Owner(AOwner) {}
+    TPrivate(TModBusClient *AOwner, bool ADirect) : Owner(AOwner), HandOver(AOwner, ADirect) {}
 
     TModBusClient *Owner;
 
@@ -186,49 +97,21 @@ struct TModBusClient::TPrivate
     TComPortParity Parity = ptNONE;
     uint16_t TransactionID = 0; // worker only
 
-    // Events: set and called on the owner thread only.
-    TMBCBOpenClosePort OnPortOpenClose;
-    TMBCBErrorProc OnError;
-    TMBCBInvalidData OnInvalidData;
-
-    // Blocking hand-over of one completion at a time to the owner thread.
-    // The mutex guards the work item and the end flag; StopWorker waits on
-    // the condition for either. The worker waits for PendingDone (a futex
-    // word) on its own, see WaitServed.
-    std::mutex DeliverMutex;
-    std::condition_variable DeliverCv;
-    // The work item stays on the worker's stack: the worker waits until the
-    // owner has run it, so handing it over needs no copy and no allocation.
-    struct TWork
-    {
-        void *Object = nullptr;
-        void (*Call)(void *) = nullptr;
-    };
-    TWork Pending;
-    bool PendingTaken = false;
-    bool WorkerEnded = false;
-    std::atomic<uint32_t> PendingDone{0};
-    std::atomic<bool> WorkerWaiting{false};
-    THandOverSpin Spin; // worker only
+    // Completions to the owner thread (or on the worker in direct mode).
+    TModbusHandOver HandOver;
 
     std::thread Worker;
 
     // ---- owner thread ----
     void Add(std::unique_ptr<TModbusRequest> ARequest);
     void BreakAll();
-    void ServePending();
     void NotifyError(TMBCBError ACode, const QString &AText) const;
     template <typename F> void Guarded(F &&ACall) const;
 
     // ---- worker thread ----
     void Execute();
     std::unique_ptr<TModbusRequest> GetRequest();
-    template <typename F> void Deliver(F &&AWork)
-    {
-        DeliverWork({&AWork, [](void *AObject) { (*static_cast<std::remove_reference_t<F> *>(AObject))(); }});
-    }
-    void DeliverWork(TWork AWork);
-    void WaitServed();
+    template <typename F> void Deliver(F &&AWork) { HandOver.Run(std::forward<F>(AWork)); }
     void ProcessRequest(TModbusRequest &ARequest);
     void ProcessPortOpen(TModbusRequest &ARequest);
     void ProcessPortClose(TModbusRequest &ARequest);
@@ -285,61 +168,11 @@ std::unique_ptr<TModbusRequest> TModBusClient::TPrivate::GetRequest()
 
 // ---- hand-over -------------------------------------------------------------
 
-void TModBusClient::TPrivate::DeliverWork(TWork AWork)
-{
-    {
-        std::lock_guard lock(DeliverMutex);
-        Pending = AWork;
-        PendingTaken = false;
-        PendingDone.store(0, std::memory_order_relaxed);
-    }
-    DeliverCv.notify_all(); // StopWorker may be waiting for work to serve
-    QMetaObject::invokeMethod(
-        Owner, [this] { ServePending(); }, Qt::QueuedConnection);
-    WaitServed();
-}
-
-void TModBusClient::TPrivate::WaitServed()
-{
-    if (PendingDone.load(std::memory_order_acquire)) return;
-    if (Spin.Allowed()) {
-        const bool served = SpinUntilSet(PendingDone, kHandOverSpin, Spin.SharedCpu());
-        Spin.Report(served);
-        if (served) return;
-    }
-    // Announced before the last look at the flag, and the owner sets the
-    // flag before it looks at this one (both sequentially consistent): one
-    // of the two always sees the other, so no wake-up is lost; the kernel
-    // re-checks the word before it sleeps.
-    WorkerWaiting.store(true);
-    while (PendingDone.load() == 0)
-        FutexWait(PendingDone, 0);
-    WorkerWaiting.store(false);
-}
-
-void TModBusClient::TPrivate::ServePending()
-{
-    TWork work;
-    {
-        std::lock_guard lock(DeliverMutex);
-        if (!Pending.Call || PendingTaken) return;
-        PendingTaken = true;
-        work = std::exchange(Pending, TWork{});
-    }
-    try {
-        work.Call(work.Object);
-    } catch (...) {
-        // Every work item guards its own calls; nothing may reach the loop.
-    }
-    PendingDone.store(1);
-    if (WorkerWaiting.load()) FutexWakeOne(PendingDone);
-}
-
 void TModBusClient::TPrivate::NotifyError(TMBCBError ACode, const QString &AText) const
 {
-    if (!OnError) return;
+    if (!Owner->onError) return;
     try {
-        OnError(ACode, AText);
+        Owner->onError(ACode, AText);
     } catch (...) {
     }
 }
@@ -382,14 +215,10 @@ void TModBusClient::TPrivate::Execute()
     if (wasOpen) {
         const bool opened = PortOpened;
         Deliver([&] {
-            if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, text); });
+            if (Owner->onPortOpenClose) Guarded([&] { Owner->onPortOpenClose(opened, text); });
         });
     }
-    {
-        std::lock_guard lock(DeliverMutex);
-        WorkerEnded = true;
-    }
-    DeliverCv.notify_all();
+    HandOver.WorkerEnded();
 }
 
 void TModBusClient::TPrivate::ProcessRequest(TModbusRequest &ARequest)
@@ -449,7 +278,7 @@ void TModBusClient::TPrivate::AnnouncePort(const QString &AText, bool ANotifyErr
     const bool opened = PortOpened;
     Deliver([&] {
         if (ANotifyError) NotifyError(cbeException, AText);
-        if (OnPortOpenClose) Guarded([&] { OnPortOpenClose(opened, AText); });
+        if (Owner->onPortOpenClose) Guarded([&] { Owner->onPortOpenClose(opened, AText); });
         if (ACallback) Guarded([&] { ACallback(opened, AText); });
         ACallback = nullptr; // what it captured dies on the owner thread
     });
@@ -506,9 +335,9 @@ void TModBusClient::TPrivate::InvalidData(const uint8_t *ABuffer, size_t ASize, 
     QByteArray bytes(reinterpret_cast<const char *>(ABuffer), qsizetype(ASize));
     qCDebug(lcModbus) << "invalid frame" << bytes.toHex(' ') << ACode;
     Deliver([&] {
-        if (OnInvalidData)
+        if (Owner->onInvalidData)
             Guarded([&] {
-                OnInvalidData(reinterpret_cast<const uint8_t *>(bytes.constData()), int32_t(bytes.size()),
+                Owner->onInvalidData(reinterpret_cast<const uint8_t *>(bytes.constData()), int32_t(bytes.size()),
                               ACode);
             });
     });
@@ -784,7 +613,11 @@ TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPd
 
 // ---- public interface ------------------------------------------------------
 
-TModBusClient::TModBusClient(QObject *AParent) : QObject(AParent), FPrivate(std::make_unique<TPrivate>(this))
+TModBusClient::TModBusClient(QObject *AParent) : TModBusClient(mbcOwnerThread, AParent) {}
+
+TModBusClient::TModBusClient(TMBCompletion ACompletion, QObject *AParent)
+    : QObject(AParent),
+      FPrivate(std::make_unique<TPrivate>(this, ACompletion == mbcWorkerThread))
 {
     FPrivate->Worker = std::thread([p = FPrivate.get()] { p->Execute(); });
 }
@@ -805,13 +638,7 @@ void TModBusClient::StopWorker()
         d.Signalled = true;
     }
     d.QueueEvent.notify_one();
-    for (;;) {
-        std::unique_lock lock(d.DeliverMutex);
-        d.DeliverCv.wait(lock, [&d] { return d.WorkerEnded || (d.Pending.Call && !d.PendingTaken); });
-        if (d.WorkerEnded) break;
-        lock.unlock();
-        d.ServePending();
-    }
+    d.HandOver.ServeUntilWorkerEnded();
     d.Worker.join();
     std::deque<std::unique_ptr<TModbusRequest>> left;
     {
@@ -1068,27 +895,7 @@ void TModBusClient::SetTimeout(uint32_t AValue)
     FPrivate->Timeout = AValue;
 }
 
-const TMBCBOpenClosePort &TModBusClient::onPortOpenClose() const
+TMBCompletion TModBusClient::Completion() const
 {
-    return FPrivate->OnPortOpenClose;
-}
-void TModBusClient::SetOnPortOpenClose(TMBCBOpenClosePort AHandler)
-{
-    FPrivate->OnPortOpenClose = std::move(AHandler);
-}
-const TMBCBErrorProc &TModBusClient::onError() const
-{
-    return FPrivate->OnError;
-}
-void TModBusClient::SetOnError(TMBCBErrorProc AHandler)
-{
-    FPrivate->OnError = std::move(AHandler);
-}
-const TMBCBInvalidData &TModBusClient::onInvalidData() const
-{
-    return FPrivate->OnInvalidData;
-}
-void TModBusClient::SetOnInvalidData(TMBCBInvalidData AHandler)
-{
-    FPrivate->OnInvalidData = std::move(AHandler);
+    return FPrivate->HandOver.Direct() ? mbcWorkerThread : mbcOwnerThread;
 }

@@ -2,21 +2,33 @@
 // TModBusClient: Modbus master that owns one port (RTU over a serial line,
 // Modbus TCP or Modbus over UDP) and one worker thread.
 //
-// Threading: the object lives on the thread that creates it (the owner, in
-// the program the user-interface thread). Every public operation is called
-// on the owner thread and only enqueues. The worker performs the requests
-// one at a time in arrival order and hands every completion back to the
-// owner thread, waiting until the callback has returned; so every callback
-// and event runs on the owner thread, and a callback must never wait for the
-// worker nor destroy the client. The owner thread must run its event loop
-// for completions to arrive.
+// Threading: the object lives on the thread that creates it (the owner).
+// Every public operation is called on the owner thread and only enqueues.
+// The worker performs the requests one at a time in arrival order. Where
+// completions run is chosen once, at construction:
+//  - mbcOwnerThread (the default, for the viewer): the worker hands every
+//    completion to the owner thread and waits until the callback has
+//    returned (TModbusHandOver); so every callback and event runs on the
+//    owner thread, which must run its event loop for completions to arrive.
+//    A callback must never wait for the worker nor destroy the client.
+//  - mbcWorkerThread (headless programs: the collector, the command line):
+//    callbacks and events run on the worker thread itself, with no hand-over
+//    and no event loop needed. They must not touch owner-thread objects
+//    without their own locking, must not block for long (the link waits)
+//    and must not destroy the client. Enqueueing further requests from a
+//    callback is fine. Bind events before the first request and release
+//    the bindings only after the last completion (or after the client).
 //
 // Every request completes exactly once (except requests still queued when
 // destruction begins, which are dropped silently): onError first when the
 // code is not cbeNoError, then the request's callback when set. Link and
 // meter failures are result codes; count limits violated by the caller are
 // EModbusError exceptions thrown by the enqueue operation, nothing queued.
+//
+// Events are slots with one handler each, filled by Bind: the returned
+// TBinding empties the slot when its owner goes (ClientBinding.h).
 
+#include "modbus/ClientBinding.h"
 #include "modbus/ModbusTypes.h"
 #include "modbus/SerialPortTypes.h"
 
@@ -50,6 +62,13 @@ using TMBCBReadWrite =
     std::function<void(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText, uint16_t AAddr,
                        uint16_t ACount, const std::vector<uint16_t> &AValues)>;
 
+// Where completions run (see the header comment).
+enum TMBCompletion : uint8_t
+{
+    mbcOwnerThread = 0,
+    mbcWorkerThread = 1,
+};
+
 class TModBusClient : public QObject
 {
     Q_OBJECT
@@ -58,7 +77,8 @@ public:
     static constexpr uint32_t kNetworkExtraTimeout = 5000; // added on TCP and UDP
     static constexpr int kTcpConnectTimeout = 10000;       // ms
 
-    explicit TModBusClient(QObject *AParent = nullptr);
+    explicit TModBusClient(QObject *AParent = nullptr); // mbcOwnerThread
+    explicit TModBusClient(TMBCompletion ACompletion, QObject *AParent = nullptr);
     // Stops the worker (see StopWorker) and drops requests still queued.
     ~TModBusClient() override;
 
@@ -132,13 +152,22 @@ public:
     uint32_t Timeout() const;
     void SetTimeout(uint32_t AValue);
 
-    // Events, raised on the owner thread.
-    const TMBCBOpenClosePort &onPortOpenClose() const;
-    void SetOnPortOpenClose(TMBCBOpenClosePort AHandler);
-    const TMBCBErrorProc &onError() const;
-    void SetOnError(TMBCBErrorProc AHandler); // exceptions it throws are ignored
-    const TMBCBInvalidData &onInvalidData() const;
-    void SetOnInvalidData(TMBCBInvalidData AHandler);
+    TMBCompletion Completion() const;
+
+    // Events, raised where completions run. Called like functions; filled
+    // only through Bind.
+    TClientEvent<TMBCBOpenClosePort> onPortOpenClose;
+    TClientEvent<TMBCBErrorProc> onError; // exceptions it throws are ignored
+    TClientEvent<TMBCBInvalidData> onInvalidData;
+
+    // Puts AHandler into AEvent (an event of this client) for as long as the
+    // returned binding lives. A taken slot or an empty handler is refused
+    // (an assertion in debug builds, EModbusError otherwise).
+    template <class F, class THandler>
+    [[nodiscard]] TBinding Bind(TClientEvent<F> &AEvent, THandler &&AHandler)
+    {
+        return FBindings.Bind(AEvent, std::forward<THandler>(AHandler));
+    }
 
 protected:
     // Tells the worker to terminate, breaks the requests and waits until the
@@ -151,4 +180,5 @@ protected:
 private:
     struct TPrivate;
     std::unique_ptr<TPrivate> FPrivate;
+    TBindingHolder FBindings;
 };

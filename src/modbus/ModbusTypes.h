@@ -34,6 +34,23 @@ enum TMBCBError : uint8_t
 };
 constexpr int kMBCBErrorCount = 19;
 
+// Transmission failures worth another try of the same request (lost, cut,
+// garbled or mismatched answers, a gateway whose target did not answer);
+// every other code is final. Loaders that retry share this one list.
+constexpr bool MBErrorRetryable(TMBCBError ACode)
+{
+    switch (ACode) {
+    case cbeTimeout:
+    case cbeIncomplete:
+    case cbeCRC:
+    case cbeResponseMismatch:
+    case cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Fixed English text of a result code ("" for cbeNoError, "Exception" for
 // cbeException; codes outside the enumeration give "Unknown error").
 QString MBErrorText(TMBCBError ACode);

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -96,12 +95,7 @@ TPageVAWForm::TPageVAWForm(TPageHost *AHost, QWidget *AParent)
     SetMeasureGroup(mgVoltage);
 }
 
-TPageVAWForm::~TPageVAWForm()
-{
-    // The client outlives no page in the program, but a test may keep it.
-    if (TDUR207Client *client = ZurClient())
-        client->on_zur_read_filerec_mfile = nullptr;
-}
+TPageVAWForm::~TPageVAWForm() = default;
 
 QLabel *TPageVAWForm::Label(const char *AName) const
 {
@@ -287,12 +281,14 @@ void TPageVAWForm::InstallMFileHandler()
     TDUR207Client *client = ZurClient();
     if (!client)
         return;
-    QPointer<TPageVAWForm> self(this);
-    client->on_zur_read_filerec_mfile = [self](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                               const TDUR207_measurement_values &Adata) {
-        if (self)
-            self->on_zur_read_filerec_mfile(AID, AErrorCode, AErrorText, Adata);
-    };
+    // Bound once; the slot stays ours while page and client live.
+    if (FMFileBinding.Bound() || client->on_zur_read_filerec_mfile)
+        return;
+    FMFileBinding = client->Bind(client->on_zur_read_filerec_mfile,
+                                 [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                        const TDUR207_measurement_values &Adata) {
+                                     on_zur_read_filerec_mfile(AID, AErrorCode, AErrorText, Adata);
+                                 });
 }
 
 void TPageVAWForm::RefreshValues(TPageZurRefreshDataSet &ARefreshData)

@@ -98,6 +98,7 @@ private:
     bool FUserPreviewClicked = false;
     bool FExclamationMark = false;
     QColor FChartColorBlack = Qt::black;
+    TBinding FMFileBinding; // the measurement file answers, while page and client live
 
     QWidget *GridPanel1;
     QToolButton *BtnMenu;

@@ -52,25 +52,11 @@ TMFileReader::TStep TMFileReader::OnAnswer(const TDUR207_status &ACachedStatus)
     return {nsShow, -1};
 }
 
-bool TMFileReader::IsRetryable(TMBCBError AErrorCode)
-{
-    switch (AErrorCode) {
-    case cbeTimeout:
-    case cbeIncomplete:
-    case cbeCRC:
-    case cbeResponseMismatch:
-    case cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TMFileReader::TStep TMFileReader::OnFailure(TMBCBError AErrorCode)
 {
     ++FErrorCount;
     // The page may have been cleared while the read was under way.
-    if (FMFileLastIndex >= 0 && FErrorCount <= kMaxRetries && IsRetryable(AErrorCode))
+    if (FMFileLastIndex >= 0 && FErrorCount <= kMaxRetries && MBErrorRetryable(AErrorCode))
         return {nsRead, FMFileLastIndex};
     return {};
 }

@@ -41,8 +41,6 @@ public:
     // status.
     TStep OnFailure(TMBCBError AErrorCode);
 
-    static bool IsRetryable(TMBCBError AErrorCode);
-
     int FMFileLastIndex = -1;
     int FErrorCount = 0;
     bool FAddNullPoint = false;

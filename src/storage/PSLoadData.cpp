@@ -26,21 +26,6 @@ QString DefaultFormat()
     return QString::fromLatin1(DUR207Format::kDefaultDateTimeFormat);
 }
 
-// Transmission errors worth another try; everything else is final.
-bool Retryable(TMBCBError ACode)
-{
-    switch (ACode) {
-    case cbeTimeout:
-    case cbeIncomplete:
-    case cbeCRC:
-    case cbeResponseMismatch:
-    case cbe_GATEWAY_TARGET_DEVICE_FAILED_TO_RESPO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TPSLoadData::TPSLoadData(QObject *AParent)
@@ -49,51 +34,52 @@ TPSLoadData::TPSLoadData(QObject *AParent)
     FClock.start();
 }
 
-TPSLoadData::~TPSLoadData()
-{
-    DetachClient();
-}
+TPSLoadData::~TPSLoadData() = default;
 
 void TPSLoadData::AttachClient(TDUR207Client &AClient, std::function<uint8_t()> AUnitID)
 {
-    FClient = &AClient;
+    FBindings.clear(); // a second attach replaces the first
     TDUR207Client *client = &AClient;
-    FEnv.Search = [client, AUnitID](uint16_t AFid, TDateTime AFrom) {
-        client->zur_search_file_record(AUnitID(), AFid, AFrom);
+    // The requests go out only while the bindings show the client alive.
+    FEnv.Search = [this, client, AUnitID](uint16_t AFid, TDateTime AFrom) {
+        if (ClientAlive())
+            client->zur_search_file_record(AUnitID(), AFid, AFrom);
     };
-    FEnv.ReadStream = [client, AUnitID](uint32_t ARecNo) { client->zur_read_filerec_mstream(AUnitID(), ARecNo); };
-    FEnv.ReadAggregated = [client, AUnitID](uint16_t AFid, uint32_t ARecNo) {
-        client->zur_read_filerec_aggregated(AUnitID(), AFid, ARecNo);
+    FEnv.ReadStream = [this, client, AUnitID](uint32_t ARecNo) {
+        if (ClientAlive())
+            client->zur_read_filerec_mstream(AUnitID(), ARecNo);
+    };
+    FEnv.ReadAggregated = [this, client, AUnitID](uint16_t AFid, uint32_t ARecNo) {
+        if (ClientAlive())
+            client->zur_read_filerec_aggregated(AUnitID(), AFid, ARecNo);
     };
     if (!FEnv.Valid)
         FEnv.Valid = [AUnitID](uint8_t AID, TMBCBError AErrorCode, const QString &) {
             return AErrorCode == cbeNoError && AID == AUnitID();
         };
     if (!FEnv.Mode)
-        FEnv.Mode = [client] { return client->PortOpened() ? plmOnline : plmNone; };
-    AClient.on_zur_search_file_record = [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                               const TDUR207_filerec_search_info &AData, uint16_t AFid,
-                                               uint32_t ARecNo) {
-        on_search(AID, AErrorCode, AErrorText, AData, AFid, ARecNo);
-    };
-    AClient.on_zur_read_filerec_aggregated = [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                                    const TDUR207_filerec_aggregated &AData) {
-        on_aggregated(AID, AErrorCode, AErrorText, AData);
-    };
-    AClient.on_zur_read_filerec_mstream = [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
-                                                 const TDUR207_filerec_mstream &AData) {
-        on_mstream(AID, AErrorCode, AErrorText, AData);
-    };
+        FEnv.Mode = [this, client] { return ClientAlive() && client->PortOpened() ? plmOnline : plmNone; };
+    FBindings.push_back(AClient.Bind(AClient.on_zur_search_file_record,
+                                     [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                            const TDUR207_filerec_search_info &AData, uint16_t AFid,
+                                            uint32_t ARecNo) {
+                                         on_search(AID, AErrorCode, AErrorText, AData, AFid, ARecNo);
+                                     }));
+    FBindings.push_back(AClient.Bind(AClient.on_zur_read_filerec_aggregated,
+                                     [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                            const TDUR207_filerec_aggregated &AData) {
+                                         on_aggregated(AID, AErrorCode, AErrorText, AData);
+                                     }));
+    FBindings.push_back(AClient.Bind(AClient.on_zur_read_filerec_mstream,
+                                     [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
+                                            const TDUR207_filerec_mstream &AData) {
+                                         on_mstream(AID, AErrorCode, AErrorText, AData);
+                                     }));
 }
 
-void TPSLoadData::DetachClient()
+bool TPSLoadData::ClientAlive() const
 {
-    if (!FClient)
-        return;
-    FClient->on_zur_search_file_record = {};
-    FClient->on_zur_read_filerec_aggregated = {};
-    FClient->on_zur_read_filerec_mstream = {};
-    FClient = nullptr;
+    return !FBindings.empty() && FBindings.front().Bound();
 }
 
 uint32_t TPSLoadData::DataCount() const
@@ -270,7 +256,7 @@ void TPSLoadData::OnRecord(uint8_t AID, TMBCBError AErrorCode, const QString &AE
     try {
         if (!valid) {
             ++FErrorCount;
-            if (FErrorCount >= kMaxTries || !Retryable(AErrorCode)) {
+            if (FErrorCount >= kMaxTries || !MBErrorRetryable(AErrorCode)) {
                 FinishLoad(AErrorText);
                 return;
             }

@@ -21,6 +21,7 @@
 
 #include "meter/DUR207DateTime.h"
 #include "meter/DUR207Records.h"
+#include "modbus/ClientBinding.h"
 #include "modbus/ModbusTypes.h"
 
 #include <QElapsedTimer>
@@ -64,11 +65,10 @@ public:
     ~TPSLoadData() override;
 
     void SetEnvironment(TEnvironment AEnvironment) { FEnv = std::move(AEnvironment); }
-    // Sends the requests through AClient to AUnitID and installs the
-    // loader's handlers on the client's search and file-record events. The
-    // client must outlive the loader or be detached first (DetachClient).
+    // Sends the requests through AClient to AUnitID and binds the loader's
+    // handlers to the client's search and file-record events for as long as
+    // both live (either may go first; without the client nothing is sent).
     void AttachClient(TDUR207Client &AClient, std::function<uint8_t()> AUnitID);
-    void DetachClient();
 
     // The profile (1..4) and the storage description the online load walks by.
     uint32_t FileID() const { return FFileID; }
@@ -143,7 +143,8 @@ private:
     uint32_t Ticks() const { return static_cast<uint32_t>(FClock.elapsed()); }
 
     TEnvironment FEnv;
-    TDUR207Client *FClient = nullptr;
+    bool ClientAlive() const;
+    std::vector<TBinding> FBindings;
     uint32_t FFileID = 2;
     TDUR207_storage_info FStorageInfo{};
 

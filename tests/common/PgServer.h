@@ -9,7 +9,9 @@
 // Connections over TCP need the superuser's password, which is put into
 // this process's PGPASSWORD (children inherit it) and never onto a command
 // line. Start() returns an error text; a machine without the postgresql
-// package fails there, it does not skip.
+// package fails there, it does not skip. The server gets SIGINT when the
+// thread that started it ends (also when the test crashes), so start it from
+// the test's main thread.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +29,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +58,10 @@ public:
                 return QStringLiteral("no unprivileged user to run PostgreSQL as");
             uid = pw->pw_uid;
             gid = pw->pw_gid;
-            FRunAs = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(uid),
-                      QStringLiteral("--regid=%1").arg(gid), QStringLiteral("--clear-groups"), QStringLiteral("--")};
+            // The parent-death signal ends the server also when the test crashes.
+            FRunAs = {QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"), QStringLiteral("INT"),
+                      QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(gid),
+                      QStringLiteral("--clear-groups"), QStringLiteral("--")};
         }
         const QString root = FDir.path();
         const QString data = root + QStringLiteral("/data");
@@ -199,6 +204,7 @@ private:
     {
         AProcess.setWorkingDirectory(FDir.path()); // the server's user may not enter ours
         if (FRunAs.isEmpty()) {
+            AProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGINT); });
             AProcess.start(AProgram, AArgs);
         } else {
             AProcess.start(FRunAs.first(), FRunAs.mid(1) + QStringList{AProgram} + AArgs);

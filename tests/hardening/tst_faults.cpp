@@ -71,14 +71,13 @@ struct TRig
     bool ReadInfo()
     {
         bool done = false;
-        Client.on_zur_read_storage_info = [&](uint8_t, TMBCBError AError, const QString &,
+        const TBinding storage_infoBinding = Client.Bind(Client.on_zur_read_storage_info, [&](uint8_t, TMBCBError AError, const QString &,
                                               const TDUR207_storage_info &AInfo) {
             if (AError == cbeNoError) Info = AInfo;
             done = AError == cbeNoError;
-        };
+        });
         Client.zur_read_storage_info(1);
         const bool ok = QTest::qWaitFor([&] { return done; }, 5000);
-        Client.on_zur_read_storage_info = {};
         Loader.SetStorageInfo(Info);
         return ok;
     }

@@ -128,7 +128,10 @@ private:
     QByteArray FBuffer;
 };
 
-using TOperation = std::function<void(TDUR207Client &, const std::function<void()> &ADone)>;
+// Sends one operation; the bindings of the events its answers come through
+// go into the list, which lives until the answers are in.
+using TOperation =
+    std::function<void(TDUR207Client &, const std::function<void()> &ADone, std::vector<TBinding> &ABindings)>;
 
 QByteArray Hex(const char *AText)
 {
@@ -150,7 +153,8 @@ class TestDUR207Client : public QObject
     bool Run(const TOperation &AOp, int AExpected = 1)
     {
         int done = 0;
-        AOp(*FClient, [&done] { ++done; });
+        std::vector<TBinding> bindings;
+        AOp(*FClient, [&done] { ++done; }, bindings);
         return QTest::qWaitFor([&] { return done >= AExpected; }, 5000);
     }
 
@@ -187,8 +191,8 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("pdus");
 
         auto read = [](void (TDUR207Client::*AOp)(uint8_t), auto TDUR207Client::*AEvent) {
-            return TOperation([=](TDUR207Client &C, const std::function<void()> &ADone) {
-                C.*AEvent = [ADone](auto &&...) { ADone(); };
+            return TOperation([=](TDUR207Client &C, const std::function<void()> &ADone, std::vector<TBinding> &AB) {
+                AB.push_back(C.Bind(C.*AEvent, [ADone](auto &&...) { ADone(); }));
                 (C.*AOp)(7);
             });
         };
@@ -216,11 +220,11 @@ private slots:
         row("fw_update_info", read(&C::zur_read_fw_update_info, &C::on_zur_read_fw_update_info), {"03 F300 0006"});
 
         auto fileRead = [](std::function<void(TDUR207Client &)> AOp) {
-            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone) {
-                Cl.on_zur_read_filerec_aggregated = [ADone](auto &&...) { ADone(); };
-                Cl.on_zur_read_filerec_mstream = [ADone](auto &&...) { ADone(); };
-                Cl.on_zur_read_filerec_mfile = [ADone](auto &&...) { ADone(); };
-                Cl.on_zur_search_file_record = [ADone](auto &&...) { ADone(); };
+            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone, std::vector<TBinding> &AB) {
+                AB.push_back(Cl.Bind(Cl.on_zur_read_filerec_aggregated, [ADone](auto &&...) { ADone(); }));
+                AB.push_back(Cl.Bind(Cl.on_zur_read_filerec_mstream, [ADone](auto &&...) { ADone(); }));
+                AB.push_back(Cl.Bind(Cl.on_zur_read_filerec_mfile, [ADone](auto &&...) { ADone(); }));
+                AB.push_back(Cl.Bind(Cl.on_zur_search_file_record, [ADone](auto &&...) { ADone(); }));
                 AOp(Cl);
             });
         };
@@ -239,17 +243,17 @@ private slots:
             {"17 0480 000A 0480 0003 06 0003 6C2D 1109"});
 
         auto more = [](std::function<void(TDUR207Client &, TMBCBWriteMore)> AOp) {
-            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone) {
+            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone, std::vector<TBinding> &) {
                 AOp(Cl, [ADone](auto &&...) { ADone(); });
             });
         };
         auto one = [](std::function<void(TDUR207Client &, TMBCBWriteOne)> AOp) {
-            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone) {
+            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone, std::vector<TBinding> &) {
                 AOp(Cl, [ADone](auto &&...) { ADone(); });
             });
         };
         auto rw = [](std::function<void(TDUR207Client &, TMBCBReadWrite)> AOp) {
-            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone) {
+            return TOperation([AOp](TDUR207Client &Cl, const std::function<void()> &ADone, std::vector<TBinding> &) {
                 AOp(Cl, [ADone](auto &&...) { ADone(); });
             });
         };
@@ -363,14 +367,14 @@ private slots:
         TDUR207_config_factory got{};
         bool gotCompatible = !compatible;
         int calls = 0;
-        FClient->on_zur_read_config_factory = [&](uint8_t AID, TMBCBError ACode, const QString &,
+        const TBinding config_factoryBinding = FClient->Bind(FClient->on_zur_read_config_factory, [&](uint8_t AID, TMBCBError ACode, const QString &,
                                                   const TDUR207_config_factory &AData, bool ACompatible) {
             QCOMPARE(AID, uint8_t(7));
             QCOMPARE(ACode, cbeNoError);
             got = AData;
             gotCompatible = ACompatible;
             ++calls;
-        };
+        });
         FClient->zur_read_config_factory(7);
         QTRY_COMPARE(calls, 1);
         QCOMPARE(DUR207VendorName(got), QStringLiteral("ABC"));
@@ -386,13 +390,13 @@ private slots:
         bool compatible = false;
         TDUR207_config_factory got{};
         got.revision_proto = 0xFFFFFFFF;
-        FClient->on_zur_read_config_factory = [&](uint8_t, TMBCBError ACode, const QString &AText,
+        const TBinding config_factoryBinding = FClient->Bind(FClient->on_zur_read_config_factory, [&](uint8_t, TMBCBError ACode, const QString &AText,
                                                   const TDUR207_config_factory &AData, bool ACompatible) {
             code = ACode;
             text = AText;
             got = AData;
             compatible = ACompatible;
-        };
+        });
         FClient->zur_read_config_factory(7);
         QTRY_COMPARE(code, cbe_ILLEGAL_DATA_ADDRESS);
         QCOMPARE(text, QStringLiteral("Device error: ILLEGAL_DATA_ADDRESS"));
@@ -409,13 +413,13 @@ private slots:
         uint16_t fid = 0;
         uint32_t recNo = 0;
         TDUR207_filerec_search_info got{};
-        FClient->on_zur_search_file_record = [&](uint8_t, TMBCBError, const QString &,
+        const TBinding search_file_recordBinding = FClient->Bind(FClient->on_zur_search_file_record, [&](uint8_t, TMBCBError, const QString &,
                                                  const TDUR207_filerec_search_info &AData, uint16_t Afid,
                                                  uint32_t ARecNo) {
             got = AData;
             fid = Afid;
             recNo = ARecNo;
-        };
+        });
         FClient->zur_search_file_record(7, 1, UnpackDateTime(0x11096C2D));
         QTRY_COMPARE(recNo, 30017u);
         QCOMPARE(fid, uint16_t(1)); // echoed by the peer from the written registers
@@ -430,12 +434,12 @@ private slots:
         FPeer.FileRecord = Hex("0000 2D6C0911 04030201");
         TDUR207_filerec_aggregated got{};
         bool called = false;
-        FClient->on_zur_read_filerec_aggregated = [&](uint8_t, TMBCBError ACode, const QString &,
+        const TBinding filerec_aggregatedBinding = FClient->Bind(FClient->on_zur_read_filerec_aggregated, [&](uint8_t, TMBCBError ACode, const QString &,
                                                       const TDUR207_filerec_aggregated &AData) {
             QCOMPARE(ACode, cbeNoError);
             got = AData;
             called = true;
-        };
+        });
         FClient->zur_read_filerec_aggregated(7, 3, 5);
         QTRY_VERIFY(called);
         QCOMPARE(got.header.datetime, 0x11096C2Du);
@@ -446,13 +450,13 @@ private slots:
     {
         QTest::addColumn<TOperation>("op");
         QTest::addColumn<QString>("message");
-        QTest::newRow("clear file 5") << TOperation([](TDUR207Client &Cl, const std::function<void()> &) {
+        QTest::newRow("clear file 5") << TOperation([](TDUR207Client &Cl, const std::function<void()> &, std::vector<TBinding> &) {
             Cl.zur_clear_file(7, 5, {});
         }) << QStringLiteral("Invalid FID(5)!");
-        QTest::newRow("clear file 0") << TOperation([](TDUR207Client &Cl, const std::function<void()> &) {
+        QTest::newRow("clear file 0") << TOperation([](TDUR207Client &Cl, const std::function<void()> &, std::vector<TBinding> &) {
             Cl.zur_clear_file(7, 0, {});
         }) << QStringLiteral("Invalid FID(0)!");
-        QTest::newRow("aggregated fid 8") << TOperation([](TDUR207Client &Cl, const std::function<void()> &) {
+        QTest::newRow("aggregated fid 8") << TOperation([](TDUR207Client &Cl, const std::function<void()> &, std::vector<TBinding> &) {
             Cl.zur_read_filerec_aggregated(7, 8, 1);
         }) << QStringLiteral("Invalid FID(8)!");
     }
@@ -461,14 +465,15 @@ private slots:
         QFETCH(TOperation, op);
         QFETCH(QString, message);
         try {
-            op(*FClient, {});
+            std::vector<TBinding> none;
+            op(*FClient, {}, none);
             QFAIL("no exception");
         } catch (const EDUR207Error &e) {
             QCOMPARE(e.Message(), message);
         }
         // A marker request is the first thing the peer sees.
-        QVERIFY(Run([](TDUR207Client &Cl, const std::function<void()> &ADone) {
-            Cl.on_zur_read_rtc = [ADone](auto &&...) { ADone(); };
+        QVERIFY(Run([](TDUR207Client &Cl, const std::function<void()> &ADone, std::vector<TBinding> &AB) {
+            AB.push_back(Cl.Bind(Cl.on_zur_read_rtc, [ADone](auto &&...) { ADone(); }));
             Cl.zur_read_rtc(7);
         }));
         QCOMPARE(FPeer.Requests.size(), 1);

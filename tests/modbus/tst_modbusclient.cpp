@@ -12,6 +12,9 @@
 
 #include <QThread>
 
+#include <future>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -45,14 +48,15 @@ TMBCBReadRegisters Into(TCompletion &AOut)
 struct TEventLog
 {
     QStringList Lines;
+    std::vector<TBinding> Bindings;
     void Attach(TModBusClient &AClient)
     {
-        AClient.SetOnError([this](TMBCBError ACode, const QString &AText) {
+        Bindings.push_back(AClient.Bind(AClient.onError, [this](TMBCBError ACode, const QString &AText) {
             Lines << QStringLiteral("error %1 %2").arg(int(ACode)).arg(AText);
-        });
-        AClient.SetOnPortOpenClose([this](bool AOpened, const QString &AText) {
+        }));
+        Bindings.push_back(AClient.Bind(AClient.onPortOpenClose, [this](bool AOpened, const QString &AText) {
             Lines << QStringLiteral("port %1 %2").arg(AOpened ? "open" : "closed", AText).trimmed();
-        });
+        }));
     }
 };
 
@@ -533,6 +537,37 @@ private slots:
         QCOMPARE(log.Lines, QStringList({"error 3 " + text, "port closed " + text}));
     }
 
+    // Headless mode: the completions run on the worker with no event loop
+    // turning on the owner thread, and a callback may enqueue the next
+    // request; onError still comes first.
+    void workerCompletionsNeedNoEventLoop()
+    {
+        TModBusClient client(mbcWorkerThread);
+        QCOMPARE(client.Completion(), mbcWorkerThread);
+        std::vector<std::thread::id> threads; // written by the worker only
+        int errors = 0;
+        const TBinding onError = client.Bind(client.onError, [&](TMBCBError, const QString &) { ++errors; });
+        std::promise<TMBCBError> last;
+        std::function<void()> issue = [&] {
+            client.ReadHoldingRegisters(1, 0, 1, [&](uint8_t, TMBCBError ACode, const QString &, uint16_t, uint16_t,
+                                                     const std::vector<uint16_t> &) {
+                threads.push_back(std::this_thread::get_id());
+                if (threads.size() < 3)
+                    issue();
+                else
+                    last.set_value(ACode);
+            });
+        };
+        issue();
+        auto result = last.get_future();
+        QCOMPARE(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        QCOMPARE(int(result.get()), int(cbePortClosed));
+        QCOMPARE(errors, 3);
+        QCOMPARE(threads.size(), size_t(3));
+        for (std::thread::id t : threads)
+            QVERIFY(t != std::this_thread::get_id());
+    }
+
     // The worker closes the port on its way out and announces it while the
     // destructor waits; a request queued from that announcement is dropped.
     void destructionAnnouncesCloseAndDropsNewRequests()
@@ -543,7 +578,7 @@ private slots:
         bool lateCallback = false;
         auto client = std::make_unique<TModBusClient>();
         TModBusClient *raw = client.get();
-        client->SetOnPortOpenClose([&, raw](bool AOpened, const QString &) {
+        const TBinding binding = client->Bind(client->onPortOpenClose, [&, raw](bool AOpened, const QString &) {
             announcements << (AOpened ? "open" : "closed");
             if (!AOpened)
                 raw->ReadHoldingRegister(1, 0,

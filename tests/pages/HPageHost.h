@@ -46,6 +46,8 @@ public:
     // stops still find the (emptied) list.
     std::vector<TPageZurForm *> Pages;
     TDUR207Client Client;
+    // Released before the client goes, so nothing reaches the fields after.
+    std::vector<TBinding> Bindings;
     std::unique_ptr<TDUR207Simulator> Sim;
     TQALObj Active;
     TDUR207Storage Storage;
@@ -87,13 +89,13 @@ public:
         Wire(&TDUR207Client::on_zur_read_fw_update_info, FwUpdateInfo, &TPageZurForm::on_zur_read_fw_update_info);
         Wire(&TDUR207Client::on_zur_read_dft_hr_i, DftI, &TPageZurForm::on_zur_read_dft_hr_i);
         Wire(&TDUR207Client::on_zur_read_dft_hr_u, DftU, &TPageZurForm::on_zur_read_dft_hr_u);
-        Client.on_zur_read_config_factory = [this](uint8_t AID, TMBCBError AErr, const QString &AText,
+        Bindings.push_back(Client.Bind(Client.on_zur_read_config_factory, [this](uint8_t AID, TMBCBError AErr, const QString &AText,
                                                    const TDUR207_config_factory &AData, bool ACompatible) {
             if (ValidResponse(AID, AErr, AText))
                 ConfigFactory = AData;
             for (TPageZurForm *page : Pages)
                 page->on_zur_read_config_factory(AID, AErr, AText, AData, ACompatible);
-        };
+        }));
     }
 
     ~THPageHost() { Pages.clear(); }
@@ -217,15 +219,15 @@ public:
 
 private:
     template <class TRecord, class TEvent>
-    void Wire(TEvent TDUR207Client::*AEvent, TRecord &ACache,
-              void (TPageZurForm::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &))
+    void Wire(TClientEvent<TEvent> TDUR207Client::*AEvent, TRecord &ACache,
+              void (TZurSessionSink::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &))
     {
-        Client.*AEvent = [this, &ACache, AHandler](uint8_t AID, TMBCBError AErr, const QString &AText,
+        Bindings.push_back(Client.Bind(Client.*AEvent, [this, &ACache, AHandler](uint8_t AID, TMBCBError AErr, const QString &AText,
                                                    const TRecord &AData) {
             if (ValidResponse(AID, AErr, AText))
                 ACache = AData;
             for (TPageZurForm *page : Pages)
                 (page->*AHandler)(AID, AErr, AText, AData);
-        };
+        }));
     }
 };

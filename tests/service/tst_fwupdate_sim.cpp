@@ -33,17 +33,21 @@ struct TRig
     TFWUpdateClientLink FLink{FClient, kUnit, [this] { return FInfo; }};
     TFWUpdateProcess FProcess{FLink};
     QTimer FPoll;
+    int FInfoReads = 0;
+    TBinding FUpdateInfo;
 
     TRig()
     {
         FLink.SetProcess(&FProcess);
-        FClient.on_zur_read_fw_update_info = [this](uint8_t AID, TMBCBError ACode, const QString &,
-                                                    const TDUR207_fw_update_info &AData) {
+        FUpdateInfo = FClient.Bind(FClient.on_zur_read_fw_update_info, [this](uint8_t AID, TMBCBError ACode,
+                                                                            const QString &,
+                                                                            const TDUR207_fw_update_info &AData) {
             if (ACode != cbeNoError || AID != kUnit)
                 return;
             FInfo = AData;
             FProcess.OnUpdateInfo(AData.status);
-        };
+            ++FInfoReads;
+        });
         FPoll.setInterval(300);
         QObject::connect(&FPoll, &QTimer::timeout, [this] {
             if (FProcess.Phase() == fwpWaiting && FClient.RequestQueueIsEmpty())
@@ -62,18 +66,11 @@ struct TRig
             QTest::qWait(10);
         if (!FClient.PortOpened())
             return false;
-        bool read = false;
-        auto handler = FClient.on_zur_read_fw_update_info;
-        FClient.on_zur_read_fw_update_info = [&](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                 const TDUR207_fw_update_info &AData) {
-            handler(AID, ACode, AText, AData);
-            read = true;
-        };
+        const int reads = FInfoReads;
         FClient.zur_read_fw_update_info(kUnit);
-        while (!read && t.elapsed() < 5000)
+        while (FInfoReads == reads && t.elapsed() < 5000)
             QTest::qWait(10);
-        FClient.on_zur_read_fw_update_info = handler;
-        return read;
+        return FInfoReads != reads;
     }
 };
 

@@ -19,6 +19,8 @@ class TStorageTestHost : public TPageHost
 {
 public:
     TDUR207Client Client;
+    // Released before the client goes, so nothing reaches the fields after.
+    std::vector<TBinding> Bindings;
     TQALObj Active;
     TDUR207Storage Storage;
     TRecordingDialogs Dlg;
@@ -37,16 +39,9 @@ public:
     TStorageTestHost()
     {
         Active.UnitID = 1;
-        Client.on_zur_read_storage_info = [this](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                 const TDUR207_storage_info &AData) {
-            Feed(AID, ACode, AText, AData);
-        };
+        BindFeed();
     }
-    ~TStorageTestHost() override
-    {
-        Pages.clear();
-        Client.on_zur_read_storage_info = nullptr;
-    }
+    ~TStorageTestHost() override { Pages.clear(); }
 
     bool Open(uint16_t APort)
     {
@@ -58,13 +53,24 @@ public:
     bool ReadStorageInfo()
     {
         bool done = false;
-        Client.on_zur_read_storage_info = [&](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                              const TDUR207_storage_info &AData) {
-            Feed(AID, ACode, AText, AData);
-            done = true;
-        };
+        Bindings.clear(); // this read's handler stands in for the feeding one
+        TBinding read = Client.Bind(Client.on_zur_read_storage_info,
+                                    [&](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                        const TDUR207_storage_info &AData) {
+                                        Feed(AID, ACode, AText, AData);
+                                        done = true;
+                                    });
         Client.zur_read_storage_info(Active.UnitID);
-        return QTest::qWaitFor([&] { return done; }, 5000);
+        const bool ok = QTest::qWaitFor([&] { return done; }, 5000);
+        read.Release();
+        BindFeed();
+        return ok;
+    }
+    void BindFeed()
+    {
+        Bindings.push_back(Client.Bind(Client.on_zur_read_storage_info,
+                                       [this](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                              const TDUR207_storage_info &AData) { Feed(AID, ACode, AText, AData); }));
     }
     // The offline feed of the main window, from an opened storage.
     void FeedOffline()

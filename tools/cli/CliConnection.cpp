@@ -157,8 +157,9 @@ int RunMeterRequest(const TCliConnection &AConn, const TCliStart &AStart)
         failed = AError;
         loop.quit();
     };
+    TBinding answer;
     try {
-        AStart(client, AConn.unit, finish);
+        answer = AStart(client, AConn.unit, finish);
     } catch (const EModbusError &e) {
         return UsageError(e.Message());
     }

@@ -41,7 +41,10 @@ QString OpenClientPort(TDUR207Client &AClient, const TCliConnection &AConn);
 // Hands one JSON answer line to the frame; AError marks an answer that
 // carries an error.
 using TCliFinish = std::function<void(const QString &AJson, bool AError)>;
-using TCliStart = std::function<void(TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish)>;
+// Sends the request and returns the binding of the event its answer comes
+// through (empty when the request has a callback of its own); the frame
+// keeps it until the answer is printed.
+using TCliStart = std::function<TBinding(TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish)>;
 
 // The whole run of one meter request: opens the port (failure: message on
 // stderr, kExitFailed), calls AStart (a caller error it throws: usage

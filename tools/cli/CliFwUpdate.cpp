@@ -33,21 +33,21 @@ QString ReadMeterState(TDUR207Client &AClient, uint8_t AUnit, uint32_t &ARevisio
         if (--pending == 0)
             loop.quit();
     };
-    AClient.on_zur_read_config_factory = [&](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                             const TDUR207_config_factory &AData, bool) {
-        ARevision = AData.revision_fw;
-        done(AID, ACode, AText);
-    };
-    AClient.on_zur_read_fw_update_info = [&](uint8_t AID, TMBCBError ACode, const QString &AText,
+    const TBinding factory = AClient.Bind(AClient.on_zur_read_config_factory,
+                                          [&](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                              const TDUR207_config_factory &AData, bool) {
+                                              ARevision = AData.revision_fw;
+                                              done(AID, ACode, AText);
+                                          });
+    const TBinding update = AClient.Bind(AClient.on_zur_read_fw_update_info,
+                                         [&](uint8_t AID, TMBCBError ACode, const QString &AText,
                                              const TDUR207_fw_update_info &AData) {
-        AInfo = AData;
-        done(AID, ACode, AText);
-    };
+                                             AInfo = AData;
+                                             done(AID, ACode, AText);
+                                         });
     AClient.zur_read_config_factory(AUnit);
     AClient.zur_read_fw_update_info(AUnit);
     loop.exec();
-    AClient.on_zur_read_config_factory = nullptr;
-    AClient.on_zur_read_fw_update_info = nullptr;
     return error;
 }
 
@@ -101,13 +101,14 @@ int RunFwUpdate(const QStringList &AArgs)
     TFWUpdateClientLink link(client, conn.unit, [&info] { return info; });
     TFWUpdateProcess process(link);
     link.SetProcess(&process);
-    client.on_zur_read_fw_update_info = [&](uint8_t AID, TMBCBError ACode, const QString &,
-                                            const TDUR207_fw_update_info &AData) {
-        if (ACode == cbeNoError && AID == conn.unit) {
-            info = AData;
-            process.OnUpdateInfo(AData.status);
-        }
-    };
+    const TBinding updateInfo = client.Bind(client.on_zur_read_fw_update_info,
+                                            [&](uint8_t AID, TMBCBError ACode, const QString &,
+                                                const TDUR207_fw_update_info &AData) {
+                                                if (ACode == cbeNoError && AID == conn.unit) {
+                                                    info = AData;
+                                                    process.OnUpdateInfo(AData.status);
+                                                }
+                                            });
     // While the procedure waits for the meter, read the update information
     // as the main window's polling does for the page.
     QTimer poll;

@@ -113,15 +113,18 @@ bool CliLoadOnline(const TCliConnection &AConn, uint32_t AFileID, TDateTime AFro
     TDUR207_storage_info info{};
     bool haveInfo = false;
     QString infoError;
-    client.on_zur_read_storage_info = [&](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                          const TDUR207_storage_info &AData) {
-        haveInfo = ACode == cbeNoError && AID == AConn.unit;
-        infoError = ACode == cbeNoError ? QString() : AText;
-        info = AData;
-        loop.quit();
-    };
-    client.zur_read_storage_info(AConn.unit);
-    loop.exec();
+    {
+        const TBinding binding = client.Bind(client.on_zur_read_storage_info,
+                                             [&](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                                 const TDUR207_storage_info &AData) {
+                                                 haveInfo = ACode == cbeNoError && AID == AConn.unit;
+                                                 infoError = ACode == cbeNoError ? QString() : AText;
+                                                 info = AData;
+                                                 loop.quit();
+                                             });
+        client.zur_read_storage_info(AConn.unit);
+        loop.exec();
+    }
     if (!haveInfo) {
         AResult.Message = infoError;
         return true;

@@ -6,59 +6,43 @@
 #include "CliJson.h"
 #include "CliVerbs.h"
 
+#include "session/ZurRecordTable.h"
+
 #include <map>
 
 namespace cli {
 
 namespace {
 
-// Start of a plain record read: assigns the event, sends the request.
-template <class TRecord, class TEvent>
-TCliStart ReadStart(void (TDUR207Client::*AOp)(uint8_t), TEvent TDUR207Client::*AEvent)
-{
-    return [AOp, AEvent](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.*AEvent = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText, const TRecord &AData) {
-            AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData)), ACode != cbeNoError);
-        };
-        (AClient.*AOp)(AUnit);
-    };
-}
-
-TCliStart ConfigFactoryStart()
-{
-    return [](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.on_zur_read_config_factory = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                       const TDUR207_config_factory &AData, bool ACompatible) {
-            TJsonObject extra;
-            extra.Add(QStringLiteral("compatible"), ACompatible);
-            AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData), extra), ACode != cbeNoError);
-        };
-        AClient.zur_read_config_factory(AUnit);
-    };
-}
-
+// One "read NAME" verb per record of the session's record table.
 const std::map<QString, TCliStart> &ReadTable()
 {
-    using C = TDUR207Client;
-    static const std::map<QString, TCliStart> table{
-        {"config_factory", ConfigFactoryStart()},
-        {"config_user", ReadStart<TDUR207_config_user>(&C::zur_read_config_user, &C::on_zur_read_config_user)},
-        {"rtc", ReadStart<TDUR207_RTC>(&C::zur_read_rtc, &C::on_zur_read_rtc)},
-        {"measurement_values", ReadStart<TDUR207_measurement_values>(&C::zur_read_measurement_values,
-                                                                     &C::on_zur_read_measurement_values)},
-        {"status", ReadStart<TDUR207_status>(&C::zur_read_status, &C::on_zur_read_status)},
-        {"energy", ReadStart<TDUR207_energy>(&C::zur_read_energy, &C::on_zur_read_energy)},
-        {"statistics", ReadStart<TDUR207_statistics>(&C::zur_read_statistics, &C::on_zur_read_statistics)},
-        {"statistics_dt",
-         ReadStart<TDUR207_statistics_dt>(&C::zur_read_statistics_dt, &C::on_zur_read_statistics_dt)},
-        {"statistics_MB",
-         ReadStart<TDUR207_statistics_MB>(&C::zur_read_statistics_MB, &C::on_zur_read_statistics_MB)},
-        {"storage_info", ReadStart<TDUR207_storage_info>(&C::zur_read_storage_info, &C::on_zur_read_storage_info)},
-        {"dft_hr_i", ReadStart<TDUR207_DFT_HR_I>(&C::zur_read_dft_hr_i, &C::on_zur_read_dft_hr_i)},
-        {"dft_hr_u", ReadStart<TDUR207_DFT_HR_U>(&C::zur_read_dft_hr_u, &C::on_zur_read_dft_hr_u)},
-        {"fw_update_info",
-         ReadStart<TDUR207_fw_update_info>(&C::zur_read_fw_update_info, &C::on_zur_read_fw_update_info)},
-    };
+    static const std::map<QString, TCliStart> table = [] {
+        std::map<QString, TCliStart> t;
+        ForEachZurRecord([&t](const auto &AEntry) {
+            using TEntry = std::remove_cvref_t<decltype(AEntry)>;
+            using TRecord = typename TEntry::TRecordType;
+            t[QLatin1String(AEntry.Name)] = [AEntry](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
+                TBinding binding;
+                if constexpr (TEntry::kHasCompatibleFlag)
+                    binding = AClient.Bind(AClient.*AEntry.Event, [AFinish](uint8_t AID, TMBCBError ACode,
+                                                                            const QString &AText, const TRecord &AData,
+                                                                            bool ACompatible) {
+                        TJsonObject extra;
+                        extra.Add(QStringLiteral("compatible"), ACompatible);
+                        AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData), extra), ACode != cbeNoError);
+                    });
+                else
+                    binding = AClient.Bind(AClient.*AEntry.Event, [AFinish](uint8_t AID, TMBCBError ACode,
+                                                                            const QString &AText, const TRecord &AData) {
+                        AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData)), ACode != cbeNoError);
+                    });
+                (AClient.*AEntry.Read)(AUnit);
+                return binding;
+            };
+        });
+        return t;
+    }();
     return table;
 }
 
@@ -109,11 +93,12 @@ int RunMFile(const QStringList &AArgs)
     if (!ParseUInt(pos[0], 0, 65535, index))
         return UsageError(QStringLiteral("mfile INDEX expects 0..65535"));
     return RunMeterRequest(conn, [index](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.on_zur_read_filerec_mfile = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
+        TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_mfile, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                       const TDUR207_measurement_values &AData) {
             AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData)), ACode != cbeNoError);
-        };
+        });
         AClient.zur_read_filerec_mfile(AUnit, static_cast<uint16_t>(index));
+        return binding;
     });
 }
 
@@ -129,11 +114,12 @@ int RunFilerecAggregated(const QStringList &AArgs)
     if (!ParseUInt(pos[0], 0, 65535, fid) || !ParseUInt(pos[1], 0, 0xFFFFFFFFu, recNo))
         return UsageError(QStringLiteral("filerec-aggregated expects FID and RECNO as whole numbers"));
     return RunMeterRequest(conn, [fid, recNo](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.on_zur_read_filerec_aggregated = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
+        TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_aggregated, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                            const TDUR207_filerec_aggregated &AData) {
             AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData)), ACode != cbeNoError);
-        };
+        });
         AClient.zur_read_filerec_aggregated(AUnit, static_cast<uint16_t>(fid), static_cast<uint32_t>(recNo));
+        return binding;
     });
 }
 
@@ -148,11 +134,12 @@ int RunFilerecMstream(const QStringList &AArgs)
     if (!ParseUInt(pos[0], 0, 0xFFFFFFFFu, recNo))
         return UsageError(QStringLiteral("filerec-mstream expects RECNO as a whole number"));
     return RunMeterRequest(conn, [recNo](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.on_zur_read_filerec_mstream = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
+        TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_mstream, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                         const TDUR207_filerec_mstream &AData) {
             AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData)), ACode != cbeNoError);
-        };
+        });
         AClient.zur_read_filerec_mstream(AUnit, static_cast<uint32_t>(recNo));
+        return binding;
     });
 }
 
@@ -171,15 +158,16 @@ int RunSearch(const QStringList &AArgs)
         return UsageError(QStringLiteral("search expects the time as \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(pos[1]));
     const TDateTime dt = DateTimeFromQt(when);
     return RunMeterRequest(conn, [fid, dt](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
-        AClient.on_zur_search_file_record = [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
+        TBinding binding = AClient.Bind(AClient.on_zur_search_file_record, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                       const TDUR207_filerec_search_info &AData, uint16_t Afid,
                                                       uint32_t ARecNo) {
             TJsonObject extra;
             extra.Add(QStringLiteral("fid"), Afid);
             extra.Add(QStringLiteral("rec_no"), ARecNo);
             AFinish(AnswerJson(AID, ACode, AText, RecordJson(AData), extra), ACode != cbeNoError);
-        };
+        });
         AClient.zur_search_file_record(AUnit, static_cast<uint16_t>(fid), dt);
+        return binding;
     });
 }
 

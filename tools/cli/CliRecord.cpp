@@ -74,12 +74,13 @@ private:
 // Reads one configuration record, running the event loop until it came.
 template <class TRecord, class TEvent, class... TExtra>
 QString ReadConfig(TDUR207Client &AClient, uint8_t AUnit, void (TDUR207Client::*AOp)(uint8_t),
-                   TEvent TDUR207Client::*AEvent, TRecord &AOut)
+                   TClientEvent<TEvent> TDUR207Client::*AEvent, TRecord &AOut)
 {
     QEventLoop loop;
     bool done = false;
     QString error;
-    AClient.*AEvent = [&](uint8_t AID, TMBCBError ACode, const QString &AText, const TRecord &AData, TExtra...) {
+    const TBinding binding = AClient.Bind(AClient.*AEvent, [&](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                                               const TRecord &AData, TExtra...) {
         if (ACode != cbeNoError)
             error = AText.isEmpty() ? MBErrorText(ACode) : AText;
         else if (AID != AUnit)
@@ -88,11 +89,10 @@ QString ReadConfig(TDUR207Client &AClient, uint8_t AUnit, void (TDUR207Client::*
             AOut = AData;
         done = true;
         loop.quit();
-    };
+    });
     (AClient.*AOp)(AUnit);
     if (!done)
         loop.exec();
-    AClient.*AEvent = nullptr;
     return error;
 }
 
@@ -162,14 +162,17 @@ int RunRecord(const QStringList &AArgs)
         if (AStep.Next == TMFileReader::nsRead)
             client.zur_read_filerec_mfile(conn.unit, static_cast<uint16_t>(AStep.RecNo));
     };
-    client.on_zur_read_status = [&](uint8_t AID, TMBCBError ACode, const QString &, const TDUR207_status &AData) {
+    // No answer may arrive into the handlers after this frame is gone.
+    std::vector<TBinding> bindings;
+    bindings.push_back(client.Bind(client.on_zur_read_status, [&](uint8_t AID, TMBCBError ACode, const QString &,
+                                                                  const TDUR207_status &AData) {
         if (ACode != cbeNoError || AID != conn.unit || AData.mfile_rec_count == 0)
             return;
         status = AData;
         read(live.OnStatus(AData, NowDateTime()));
-    };
-    client.on_zur_read_filerec_mfile = [&](uint8_t AID, TMBCBError ACode, const QString &,
-                                           const TDUR207_measurement_values &AData) {
+    }));
+    bindings.push_back(client.Bind(client.on_zur_read_filerec_mfile, [&](uint8_t AID, TMBCBError ACode, const QString &,
+                                                                         const TDUR207_measurement_values &AData) {
         const auto r = live.OnAnswer(ACode == cbeNoError && AID == conn.unit, ACode, AData, status, NowDateTime());
         if (!r.LogError.isEmpty()) {
             err << "rovav-cli: " << r.LogError << "\n";
@@ -178,7 +181,7 @@ int RunRecord(const QStringList &AArgs)
             return;
         }
         read(r.Step);
-    };
+    }));
 
     QTimer poll;
     poll.setInterval(kStatusPeriodMs);
@@ -186,13 +189,13 @@ int RunRecord(const QStringList &AArgs)
         if (client.PortOpened() && client.RequestQueueIsEmpty())
             client.zur_read_status(conn.unit);
     });
-    client.SetOnPortOpenClose([&](bool AOpened, const QString &AText) {
+    bindings.push_back(client.Bind(client.onPortOpenClose, [&](bool AOpened, const QString &AText) {
         if (!AOpened) {
             err << "rovav-cli: port closed" << (AText.isEmpty() ? QString() : QStringLiteral(": ") + AText) << "\n";
             exitCode = kExitFailed;
             loop.quit();
         }
-    });
+    }));
     TStopSignals stopSignals;
     std::unique_ptr<QSocketNotifier> stop;
     if (stopSignals.ReadFd() >= 0) {
@@ -209,10 +212,7 @@ int RunRecord(const QStringList &AArgs)
     loop.exec();
     poll.stop();
 
-    // No answer may arrive into the handlers after this frame is gone.
-    client.on_zur_read_status = nullptr;
-    client.on_zur_read_filerec_mfile = nullptr;
-    client.SetOnPortOpenClose({});
+    bindings.clear();
     const int rows = live.History.ValuesCount();
     live.Log.StopLog();
     err << "rovav-cli: " << rows << " records written\n";

@@ -76,20 +76,20 @@ std::optional<TReportMeterData> LoadOnline(const TCliConnection &AConn, TDateTim
         }
         QEventLoop loop;
         QString error;
-        client.on_zur_read_config_factory = [&](uint8_t, TMBCBError ACode, const QString &AText,
+        const TBinding factoryBinding = client.Bind(client.on_zur_read_config_factory, [&](uint8_t, TMBCBError ACode, const QString &AText,
                                                 const TDUR207_config_factory &AData, bool) {
             if (ACode != cbeNoError)
                 error = AText;
             factory = AData;
             loop.quit();
-        };
-        client.on_zur_read_config_user = [&](uint8_t, TMBCBError ACode, const QString &AText,
+        });
+        const TBinding userBinding = client.Bind(client.on_zur_read_config_user, [&](uint8_t, TMBCBError ACode, const QString &AText,
                                              const TDUR207_config_user &AData) {
             if (ACode != cbeNoError)
                 error = AText;
             user = AData;
             loop.quit();
-        };
+        });
         client.zur_read_config_factory(AConn.unit);
         loop.exec();
         if (error.isEmpty()) {

@@ -206,7 +206,7 @@ private slots:
         TChild pty, peer;
         QStringList errors;
         TModBusClient client;
-        client.SetOnError([&](TMBCBError ACode, const QString &AText) {
+        const TBinding onErrorBinding = client.Bind(client.onError, [&](TMBCBError ACode, const QString &AText) {
             errors << QStringLiteral("%1 %2").arg(int(ACode)).arg(AText);
         });
         QVERIFY(Connect(peer, pty, client, kind, "modbus_peer.py"));
@@ -329,7 +329,7 @@ private slots:
         TChild pty, peer;
         QStringList invalidFrames;
         TModBusClient client;
-        client.SetOnInvalidData([&](const uint8_t *ABuf, int32_t ASize, TMBCBError ACode) {
+        const TBinding onInvalidDataBinding = client.Bind(client.onInvalidData, [&](const uint8_t *ABuf, int32_t ASize, TMBCBError ACode) {
             invalidFrames << QString::number(ACode) + ":" +
                                  QByteArray(reinterpret_cast<const char *>(ABuf), ASize).toHex();
         });
@@ -431,8 +431,8 @@ private slots:
         QStringList announcements;
         auto client = std::make_unique<TModBusClient>();
         QVERIFY(Connect(peer, pty, *client, "tcp", "fake_slave.py"));
-        client->SetOnPortOpenClose(
-            [&](bool AOpened, const QString &) { announcements << (AOpened ? "open" : "closed"); });
+        const TBinding announced = client->Bind(
+            client->onPortOpenClose, [&](bool AOpened, const QString &) { announcements << (AOpened ? "open" : "closed"); });
         client->ReadHoldingRegisters(1, 902, 1, Regs(pending), 20000);
         QTest::qWait(100);
         QVERIFY(!pending.Done);

@@ -70,6 +70,8 @@ class TTestPageHost : public TPageHost
 {
 public:
     TDUR207Client Client;
+    // Released before the client goes, so nothing reaches the fields after.
+    std::vector<TBinding> Bindings;
     TQALObj Active;
     TDUR207Storage Storage;
     TScriptDialogs Dlg;
@@ -86,46 +88,37 @@ public:
 
     TTestPageHost()
     {
-        Client.on_zur_read_config_factory = [this](uint8_t AID, TMBCBError ACode, const QString &AText,
+        Bindings.push_back(Client.Bind(Client.on_zur_read_config_factory, [this](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                    const TDUR207_config_factory &AData, bool ACompatible) {
             if (ValidResponse(AID, ACode, AText))
                 Factory = AData;
             for (TPageZurForm *p : Pages)
                 p->on_zur_read_config_factory(AID, ACode, AText, AData, ACompatible);
-        };
-        Client.on_zur_read_config_user = [this](uint8_t AID, TMBCBError ACode, const QString &AText,
+        }));
+        Bindings.push_back(Client.Bind(Client.on_zur_read_config_user, [this](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                 const TDUR207_config_user &AData) {
             if (ValidResponse(AID, ACode, AText))
                 User = AData;
             for (TPageZurForm *p : Pages)
                 p->on_zur_read_config_user(AID, ACode, AText, AData);
-        };
-        Client.on_zur_read_measurement_values = [this](uint8_t AID, TMBCBError ACode, const QString &AText,
+        }));
+        Bindings.push_back(Client.Bind(Client.on_zur_read_measurement_values, [this](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                        const TDUR207_measurement_values &AData) {
             if (ValidResponse(AID, ACode, AText))
                 Measurement = AData;
             for (TPageZurForm *p : Pages)
                 p->on_zur_read_measurement_values(AID, ACode, AText, AData);
-        };
-        Client.on_zur_read_status = [this](uint8_t AID, TMBCBError ACode, const QString &AText,
+        }));
+        Bindings.push_back(Client.Bind(Client.on_zur_read_status, [this](uint8_t AID, TMBCBError ACode, const QString &AText,
                                            const TDUR207_status &AData) {
             if (ValidResponse(AID, ACode, AText))
                 Status = AData;
             for (TPageZurForm *p : Pages)
                 p->on_zur_read_status(AID, ACode, AText, AData);
-        };
+        }));
     }
 
-    // The client ends its waiting requests as it goes; nothing may reach
-    // the fields destroyed before it.
-    ~TTestPageHost() override
-    {
-        Pages.clear();
-        Client.on_zur_read_config_factory = nullptr;
-        Client.on_zur_read_config_user = nullptr;
-        Client.on_zur_read_measurement_values = nullptr;
-        Client.on_zur_read_status = nullptr;
-    }
+    ~TTestPageHost() override { Pages.clear(); }
 
     bool Open(uint16_t APort)
     {

@@ -48,7 +48,7 @@ private slots:
         const TDateTime to = from + 1.0 / 24.0;
         uint32_t recNo = 0;
         bool found = false;
-        FClient->on_zur_search_file_record = [&](uint8_t, TMBCBError ACode, const QString &,
+        const TBinding search_file_recordBinding = FClient->Bind(FClient->on_zur_search_file_record, [&](uint8_t, TMBCBError ACode, const QString &,
                                                  const TDUR207_filerec_search_info &AInfo, uint16_t AFid,
                                                  uint32_t ARecNo) {
             QCOMPARE(int(ACode), int(cbeNoError));
@@ -57,12 +57,12 @@ private slots:
             QCOMPARE(AInfo.result_dt, PackDateTime(from));
             recNo = ARecNo;
             found = true;
-        };
+        });
         FClient->zur_search_file_record(1, 2, from);
         QTRY_VERIFY(found);
         QList<uint32_t> stamps;
         bool done = false;
-        FClient->on_zur_read_filerec_aggregated = [&](uint8_t, TMBCBError ACode, const QString &,
+        const TBinding filerec_aggregatedBinding = FClient->Bind(FClient->on_zur_read_filerec_aggregated, [&](uint8_t, TMBCBError ACode, const QString &,
                                                       const TDUR207_filerec_aggregated &ARec) {
             QCOMPARE(int(ACode), int(cbeNoError));
             QCOMPARE(ARec.header.status, uint16_t(0));
@@ -73,7 +73,7 @@ private slots:
             stamps << ARec.header.datetime;
             recNo = (recNo + 1) % 300;
             FClient->zur_read_filerec_aggregated(1, 2, recNo);
-        };
+        });
         FClient->zur_read_filerec_aggregated(1, 2, recNo);
         QTRY_VERIFY(done);
         QCOMPARE(stamps.size(), 5); // 10:00, 10:15, 10:30, 10:45, 11:00
@@ -106,13 +106,13 @@ private slots:
         QTRY_VERIFY(FSim->Meter().Statistics().restart_count == restarts + 1 && !FSim->Meter().IsBooting());
         TDUR207_status status{};
         bool got = false;
-        FClient->on_zur_read_status = [&](uint8_t, TMBCBError ACode, const QString &, const TDUR207_status &AS) {
+        const TBinding statusBinding = FClient->Bind(FClient->on_zur_read_status, [&](uint8_t, TMBCBError ACode, const QString &, const TDUR207_status &AS) {
             // A read may still catch the meter just before it goes down.
             if (ACode == cbeNoError && AS.system_time_ms < 10000) {
                 status = AS;
                 got = true;
             }
-        };
+        });
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 if (!got && FClient->RequestQueueIsEmpty())
@@ -124,12 +124,12 @@ private slots:
         // The newest ring record is the meter's latest cycle.
         TDUR207_measurement_values m{};
         got = false;
-        FClient->on_zur_read_filerec_mfile = [&](uint8_t, TMBCBError ACode, const QString &,
+        const TBinding filerec_mfileBinding = FClient->Bind(FClient->on_zur_read_filerec_mfile, [&](uint8_t, TMBCBError ACode, const QString &,
                                                  const TDUR207_measurement_values &AM) {
             QCOMPARE(int(ACode), int(cbeNoError));
             m = AM;
             got = true;
-        };
+        });
         FClient->zur_read_filerec_mfile(1, status.mfile_last_index);
         QTRY_VERIFY(got);
         QVERIFY(m.system_time_ms <= status.system_time_ms);
