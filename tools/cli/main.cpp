@@ -5,9 +5,11 @@
 #include "CliVerbs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace cli {
 // Verb procedures, one per Cli<Verb>.cpp. Keep this list and the table below in step.
@@ -27,6 +29,7 @@ int RunCard(const QStringList &AArgs);
 int RunProfile(const QStringList &AArgs);
 int RunTable(const QStringList &AArgs);
 int RunArchive(const QStringList &AArgs);
+int RunReport(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -47,6 +50,7 @@ const cli::TCliVerb kVerbs[] = {
     {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
     {"profile", "profile FID \"FROM\" \"TO\"  the records of a profile interval as the Data page loads them", cli::RunProfile},
     {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
+    {"report", "report energy|voltage --from \"FROM\" --to \"TO\" [--serial S ...] [--db URL | --card DIR | connection options] [--nominal V] [--thd-limit P] -o FILE.pdf|FILE.csv  energy or voltage-quality report", cli::RunReport},
     {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
     {nullptr, nullptr, nullptr},
 };
@@ -70,8 +74,16 @@ int cli::UsageError(const QString &AMessage)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The report verb paints a PDF and needs fonts: a GUI application on
+    // the offscreen platform, so it runs without a display.
+    bool needsGui = false;
+    for (int i = 1; i < argc; ++i)
+        needsGui = needsGui || QLatin1String(argv[i]) == QLatin1String("report");
+    if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        needsGui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
         QTextStream out(stdout);
         PrintUsage(out);

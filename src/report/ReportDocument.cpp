@@ -1,0 +1,310 @@
+#include "report/ReportDocument.h"
+
+#include <QSaveFile>
+
+QString ReportTimeText(int64_t ASecs)
+{
+    return FormatDateTime(QStringLiteral("d.m.yyyy hh:nn"), ReportDateTime(ASecs));
+}
+
+QString ReportNumber(double AValue, int ADecimals)
+{
+    return FormatFixed(AValue, ADecimals);
+}
+
+namespace {
+
+const QString kAbsent = QStringLiteral("chybí");
+
+QString RowLabel(const TReportPeriod &AP, TReportStep AStep)
+{
+    return FormatDateTime(AStep == rstDay ? QStringLiteral("d.m.yyyy") : QStringLiteral("mmmm yyyy"),
+                          ReportDateTime(AP.From));
+}
+
+QString Energy(const std::optional<TReportEnergy> &AE, double TReportEnergy::*AField)
+{
+    return AE ? ReportNumber((*AE).*AField, 3) : kAbsent;
+}
+
+QStringList EnergyCells(const QString &ALabel, const TReportEnergyRow &ARow)
+{
+    return {ALabel,
+            Energy(ARow.Energy, &TReportEnergy::AP),
+            Energy(ARow.Energy, &TReportEnergy::AP_RP),
+            Energy(ARow.Energy, &TReportEnergy::AP_RN),
+            Energy(ARow.Energy, &TReportEnergy::AN),
+            Energy(ARow.Energy, &TReportEnergy::AN_RP),
+            Energy(ARow.Energy, &TReportEnergy::AN_RN),
+            QStringLiteral("%1/%2").arg(ARow.Present).arg(ARow.Expected),
+            ARow.Note};
+}
+
+QStringList MissingLines(const std::vector<TReportMissing> &AMissing, const std::vector<TReportGapRow> &AGaps)
+{
+    QStringList lines;
+    for (const auto &m : AMissing)
+        lines << QStringLiteral("Chybí záznamy %1 – %2 (%3 čtvrthodin)")
+                     .arg(ReportTimeText(m.From), ReportTimeText(m.To))
+                     .arg(m.Quarters);
+    for (const auto &g : AGaps)
+        lines << QStringLiteral("Mezera v archivu mezi záznamy %1 a %2")
+                     .arg(FormatPackedDateTime(g.From, QStringLiteral("d.m.yyyy hh:nn")),
+                          FormatPackedDateTime(g.To, QStringLiteral("d.m.yyyy hh:nn")));
+    return lines;
+}
+
+int MissingCount(const std::vector<TReportMissing> &AMissing)
+{
+    int n = 0;
+    for (const auto &m : AMissing)
+        n += m.Quarters;
+    return n;
+}
+
+QString IdentityName(const TReportIdentity &AId)
+{
+    QString name = QStringLiteral("Elektroměr %1").arg(AId.Serial);
+    if (!AId.Description.isEmpty())
+        name += QStringLiteral(" – ") + AId.Description;
+    return name;
+}
+
+QStringList IdentityFacts(const TReportIdentity &AId)
+{
+    return {QStringLiteral("Zdroj dat: %1").arg(AId.Source),
+            QStringLiteral("Výrobek: %1").arg(AId.Product),
+            QStringLiteral("Výrobní číslo: %1").arg(AId.Serial),
+            QStringLiteral("Firmware: %1").arg(AId.Firmware),
+            QStringLiteral("Popis: %1").arg(AId.Description)};
+}
+
+TReportMeterSection EnergySection(const TReportMeterData &AData, const TReportPeriod &APeriod)
+{
+    TReportMeterSection s;
+    s.Identity = AData.Identity;
+    const TReportEnergyResult r = ReportEnergy(AData.Records, APeriod, AData.GapRows);
+    s.Facts = IdentityFacts(AData.Identity);
+    s.Facts << QStringLiteral("Nejvyšší čtvrthodinový výkon P+: %1")
+                   .arg(r.PeakKW ? QStringLiteral("%1 kW (%2)").arg(ReportNumber(*r.PeakKW, 3), ReportTimeText(r.PeakAt))
+                                 : kAbsent)
+            << QStringLiteral("Účiník období: %1").arg(r.PowerFactor ? ReportNumber(*r.PowerFactor, 3) : kAbsent)
+            << QStringLiteral("Čtvrthodinové záznamy: %1 z %2").arg(r.Total.Present).arg(r.Total.Expected);
+    TReportTable t;
+    t.Caption = r.Step == rstDay ? QStringLiteral("Energie po dnech") : QStringLiteral("Energie po měsících");
+    t.Columns = {r.Step == rstDay ? QStringLiteral("Den") : QStringLiteral("Měsíc"),
+                 QStringLiteral("P+ [kWh]"),
+                 QStringLiteral("Q+ [kVArh]"),
+                 QStringLiteral("Q- [kVArh]"),
+                 QStringLiteral("P- [kWh]"),
+                 QStringLiteral("Q+(Q2) [kVArh]"),
+                 QStringLiteral("Q-(Q3) [kVArh]"),
+                 QStringLiteral("Záznamy"),
+                 QStringLiteral("Poznámka")};
+    for (const auto &row : r.Rows)
+        t.Rows.push_back(EnergyCells(RowLabel(row.Period, r.Step), row));
+    t.Rows.push_back(EnergyCells(QStringLiteral("Celkem"), r.Total));
+    s.Tables.push_back(t);
+    s.Missing = MissingLines(r.Missing, r.GapRows);
+    s.Energy = r;
+    return s;
+}
+
+QString Volt(const std::optional<double> &AValue)
+{
+    return AValue ? ReportNumber(*AValue, 1) : kAbsent;
+}
+
+TReportMeterSection VoltageSection(const TReportMeterData &AData, const TReportPeriod &APeriod)
+{
+    TReportMeterSection s;
+    s.Identity = AData.Identity;
+    const TReportVoltageResult r =
+        ReportVoltage(AData.Records, APeriod, AData.Identity.NominalU, AData.Identity.THDLimit, AData.GapRows);
+    const int missing = MissingCount(r.Missing);
+    s.Facts = IdentityFacts(AData.Identity);
+    s.Facts << QStringLiteral("Jmenovité napětí: %1 V").arg(ReportNumber(r.NominalU, 1))
+            << QStringLiteral("Pásmo ±10 %: %1 – %2 V").arg(ReportNumber(r.Lower, 1), ReportNumber(r.Upper, 1))
+            << QStringLiteral("Čtvrthodinové průměry v pásmu: %1 % (%2 z %3 přítomných, %4 čtvrthodin chybí)")
+                   .arg(r.SharePct ? ReportNumber(*r.SharePct, 1) : kAbsent)
+                   .arg(r.Total.InBand)
+                   .arg(r.Total.Present)
+                   .arg(missing)
+            << QStringLiteral("Průměry pod 85 % jmenovitého napětí: %1").arg(r.BelowFloor)
+            << QStringLiteral("Nejnižší napětí (min.Urms): %1")
+                   .arg(r.Total.MinU ? QStringLiteral("%1 V (%2)").arg(Volt(r.Total.MinU), ReportTimeText(r.MinAt)) : kAbsent)
+            << QStringLiteral("Nejvyšší napětí (max.Urms): %1")
+                   .arg(r.Total.MaxU ? QStringLiteral("%1 V (%2)").arg(Volt(r.Total.MaxU), ReportTimeText(r.MaxAt)) : kAbsent)
+            << QStringLiteral("Podpětí: %1").arg(r.Total.Sags)
+            << QStringLiteral("Výpadky: %1").arg(r.Total.Interruptions)
+            << QStringLiteral("Přepětí: %1").arg(r.Total.Overvoltages)
+            << QStringLiteral("Překročení THD/U: %1").arg(r.Total.THDEvents)
+            << QStringLiteral("Limit THD/U: %1")
+                   .arg(r.THDLimit > 0 ? ReportNumber(r.THDLimit, 1) + QStringLiteral(" %") : QStringLiteral("nenastaven"))
+            << QStringLiteral("Nejvyšší THD/U (avg.THDU): %1")
+                   .arg(r.THDMax ? QStringLiteral("%1 % (%2)").arg(ReportNumber(*r.THDMax, 1), ReportTimeText(r.THDMaxAt))
+                                 : kAbsent)
+            << QStringLiteral("THD/U v limitu: %1")
+                   .arg(r.THDSharePct ? ReportNumber(*r.THDSharePct, 1) + QStringLiteral(" % čtvrthodin") : kAbsent)
+            << QStringLiteral("Výsledek: %1").arg(r.Verdict);
+    TReportTable t;
+    const TReportStep step = ReportStepFor(APeriod);
+    t.Caption = step == rstDay ? QStringLiteral("Napětí po dnech") : QStringLiteral("Napětí po měsících");
+    t.Columns = {step == rstDay ? QStringLiteral("Den") : QStringLiteral("Měsíc"),
+                 QStringLiteral("Záznamy"),
+                 QStringLiteral("V pásmu [%]"),
+                 QStringLiteral("Umin [V]"),
+                 QStringLiteral("Umax [V]"),
+                 QStringLiteral("Podpětí"),
+                 QStringLiteral("Výpadky"),
+                 QStringLiteral("Přepětí"),
+                 QStringLiteral("THD/U")};
+    auto cells = [&](const QString &ALabel, const TReportVoltageRow &ARow) {
+        return QStringList{ALabel,
+                           QStringLiteral("%1/%2").arg(ARow.Present).arg(ARow.Expected),
+                           ARow.Present ? ReportNumber(100.0 * ARow.InBand / ARow.Present, 1) : kAbsent,
+                           Volt(ARow.MinU),
+                           Volt(ARow.MaxU),
+                           QString::number(ARow.Sags),
+                           QString::number(ARow.Interruptions),
+                           QString::number(ARow.Overvoltages),
+                           QString::number(ARow.THDEvents)};
+    };
+    for (const auto &row : r.Rows)
+        t.Rows.push_back(cells(RowLabel(row.Period, step), row));
+    t.Rows.push_back(cells(QStringLiteral("Celkem"), r.Total));
+    s.Tables.push_back(t);
+    s.Missing = MissingLines(r.Missing, r.GapRows);
+    s.Voltage = r;
+    return s;
+}
+
+} // namespace
+
+TReportDocument BuildReportDocument(TReportKind AKind, const TReportPeriod &APeriod,
+                                    const std::vector<TReportMeterData> &AMeters, const QString &AProgramVersion,
+                                    const QDateTime &AMadeAt)
+{
+    TReportDocument doc;
+    doc.Kind = AKind;
+    doc.Title = AKind == rkEnergy ? QStringLiteral("Sestava energie") : QStringLiteral("Sestava kvality napětí");
+    doc.PeriodText = QStringLiteral("%1 – %2").arg(ReportTimeText(APeriod.From), ReportTimeText(APeriod.To));
+    doc.MadeText = QStringLiteral("Vytvořeno %1 programem ROVAV %2")
+                       .arg(FormatDateTime(QStringLiteral("d.m.yyyy hh:nn:ss"), DateTimeFromQt(AMadeAt)),
+                            AProgramVersion);
+    for (const auto &m : AMeters)
+        doc.Meters.push_back(AKind == rkEnergy ? EnergySection(m, APeriod) : VoltageSection(m, APeriod));
+    if (AKind == rkEnergy) {
+        doc.Notes << QStringLiteral("Energie období je rozdíl stavů čítačů na jeho hranicích (záznam P2 nese stav "
+                                    "čítačů na konci své čtvrthodiny). Chybí-li stav na hranici, použije se nejbližší "
+                                    "záznam uvnitř a řádek je označen; chybějící data se nedopočítávají.");
+    } else {
+        doc.Notes << QStringLiteral("Posuzují se čtvrthodinové průměry napětí tohoto elektroměru (P2 avg.Urms), ne "
+                                    "desetiminutové průměry, pro které stanoví meze ±10 % norma EN 50160.")
+                  << QStringLiteral("Výsledek „v mezích“: alespoň 95 % přítomných průměrů v pásmu ±10 %, žádný "
+                                    "pod 85 % jmenovitého napětí a alespoň 95 % hodnot THD/U v limitu.");
+    }
+    if (doc.Meters.size() > 1) {
+        TReportTable t;
+        t.Caption = QStringLiteral("Přehled elektroměrů");
+        if (AKind == rkEnergy) {
+            t.Columns = {QStringLiteral("Výrobní číslo"), QStringLiteral("Popis"),  QStringLiteral("P+ [kWh]"),
+                         QStringLiteral("P- [kWh]"),      QStringLiteral("Špička P+ [kW]"), QStringLiteral("Čas špičky"),
+                         QStringLiteral("Účiník"),        QStringLiteral("Chybí čtvrthodin")};
+            for (const auto &s : doc.Meters) {
+                const TReportEnergyResult &r = *s.Energy;
+                t.Rows.push_back({s.Identity.Serial, s.Identity.Description,
+                                  Energy(r.Total.Energy, &TReportEnergy::AP), Energy(r.Total.Energy, &TReportEnergy::AN),
+                                  r.PeakKW ? ReportNumber(*r.PeakKW, 3) : kAbsent,
+                                  r.PeakKW ? ReportTimeText(r.PeakAt) : QString(),
+                                  r.PowerFactor ? ReportNumber(*r.PowerFactor, 3) : kAbsent,
+                                  QString::number(MissingCount(r.Missing))});
+            }
+        } else {
+            t.Columns = {QStringLiteral("Výrobní číslo"), QStringLiteral("Popis"),   QStringLiteral("V pásmu [%]"),
+                         QStringLiteral("Umin [V]"),      QStringLiteral("Umax [V]"), QStringLiteral("Výsledek"),
+                         QStringLiteral("Chybí čtvrthodin")};
+            for (const auto &s : doc.Meters) {
+                const TReportVoltageResult &r = *s.Voltage;
+                t.Rows.push_back({s.Identity.Serial, s.Identity.Description,
+                                  r.SharePct ? ReportNumber(*r.SharePct, 1) : kAbsent, Volt(r.Total.MinU),
+                                  Volt(r.Total.MaxU), r.Verdict, QString::number(MissingCount(r.Missing))});
+            }
+        }
+        doc.Summary = t;
+    }
+    return doc;
+}
+
+namespace {
+
+QString CsvField(const QString &AText)
+{
+    if (!AText.contains(u';') && !AText.contains(u'"') && !AText.contains(u'\n'))
+        return AText;
+    QString q = AText;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString CsvLine(const QStringList &AFields)
+{
+    QStringList f;
+    for (const auto &s : AFields)
+        f << CsvField(s);
+    return f.join(u';') + u'\n';
+}
+
+void CsvTable(QString &AOut, const QString &APrefix, const TReportTable &ATable)
+{
+    AOut += CsvLine({APrefix + ATable.Caption});
+    AOut += CsvLine(ATable.Columns);
+    for (const auto &r : ATable.Rows)
+        AOut += CsvLine(r);
+    AOut += u'\n';
+}
+
+QStringList FactFields(const QString &AFact)
+{
+    const qsizetype colon = AFact.indexOf(QStringLiteral(": "));
+    return colon < 0 ? QStringList{AFact} : QStringList{AFact.left(colon), AFact.mid(colon + 2)};
+}
+
+} // namespace
+
+bool WriteReportCsv(const TReportDocument &ADoc, const QString &APath, QString *AError)
+{
+    QString out;
+    out += CsvLine({ADoc.Title});
+    out += CsvLine({QStringLiteral("Období"), ADoc.PeriodText});
+    out += CsvLine({ADoc.MadeText});
+    out += u'\n';
+    if (ADoc.Summary)
+        CsvTable(out, QString(), *ADoc.Summary);
+    for (const auto &m : ADoc.Meters) {
+        const QString prefix = QStringLiteral("%1: ").arg(m.Identity.Serial);
+        out += CsvLine({IdentityName(m.Identity)});
+        for (const auto &f : m.Facts)
+            out += CsvLine(FactFields(f));
+        out += u'\n';
+        for (const auto &t : m.Tables)
+            CsvTable(out, prefix, t);
+        out += CsvLine({prefix + QStringLiteral("Chybějící data")});
+        if (m.Missing.isEmpty())
+            out += CsvLine({QStringLiteral("žádná")});
+        for (const auto &line : m.Missing)
+            out += CsvLine({line});
+        out += u'\n';
+    }
+    QSaveFile file(APath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
+        *AError = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(APath, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString ReportMeterHeading(const TReportIdentity &AId)
+{
+    return IdentityName(AId);
+}

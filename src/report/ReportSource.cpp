@@ -1,0 +1,187 @@
+#include "report/ReportSource.h"
+
+#include "archive/Archive.h"
+#include "storage/DUR207Storage.h"
+#include "storage/ProfileSeries.h"
+
+#include <QFileInfo>
+
+TReportIdentity ReportIdentityFromConfig(const QString &ASource, const TDUR207_config_factory &AFactory,
+                                         const TDUR207_config_user &AUser)
+{
+    const TArchiveMeter m = ArchiveMeterFromConfig(AFactory);
+    TReportIdentity id;
+    id.Source = ASource;
+    id.Serial = m.Serial;
+    id.Product = m.Product;
+    id.Firmware = m.Firmware;
+    id.Description = DUR207Description(AUser).trimmed();
+    id.NominalU = AFactory.nominal_voltage_V ? PSNominalCircuitVoltage(AUser, AFactory) : 0;
+    id.THDLimit = AUser.THD_voltage_Th;
+    return id;
+}
+
+namespace {
+
+class TCardSource final : public TReportSource
+{
+public:
+    explicit TCardSource(const QString &APath) : FPath(APath) {}
+
+    bool Open(QString *AError)
+    {
+        try {
+            if (QFileInfo(FPath).isFile())
+                FStorage.SetDataFile(FPath);
+            else
+                FStorage.SetDataDir(FPath);
+            FStorage.OpenStorage(kDUR207FidP2);
+        } catch (const EDUR207StorageError &e) {
+            *AError = e.message();
+            return false;
+        }
+        FIdentity = ReportIdentityFromConfig(QStringLiteral("karta (%1)").arg(QFileInfo(FPath).absoluteFilePath()),
+                                             FStorage.zur_config_factory(), FStorage.zur_config_user());
+        return true;
+    }
+
+    QStringList Serials() override { return {FIdentity.Serial}; }
+
+    std::optional<TReportMeterData> Load(const QString &ASerial, TDateTime AFrom, TDateTime ATo,
+                                         QString *AError) override
+    {
+        if (!ASerial.isEmpty() && ASerial != FIdentity.Serial) {
+            *AError = QStringLiteral("Karta patří elektroměru %1, ne %2.").arg(FIdentity.Serial, ASerial);
+            return std::nullopt;
+        }
+        TReportMeterData data;
+        data.Identity = FIdentity;
+        try {
+            TDateTime dt = AFrom;
+            uint32_t index = 0;
+            if (FStorage.DataCount() == 0 || !FStorage.SearchFor(dt, index))
+                return data;
+            const uint32_t to = PackDateTime(ATo);
+            // Walk the ring from the found record to the newest one.
+            for (uint32_t n = 0; n < FStorage.DataCount(); ++n) {
+                const TDUR207_filerec_aggregated r = FStorage.GetDataAgg(index);
+                if (r.header.datetime == 0 || UnpackDateTime(r.header.datetime) > UnpackDateTime(to))
+                    break;
+                data.Records.push_back(r);
+                if (index == FStorage.DataIndexLast())
+                    break;
+                index = (index + 1) % FStorage.DataCount();
+            }
+        } catch (const EDUR207StorageError &e) {
+            *AError = e.message();
+            return std::nullopt;
+        }
+        return data;
+    }
+
+private:
+    QString FPath;
+    TDUR207Storage FStorage;
+    TReportIdentity FIdentity;
+};
+
+class TArchiveSource final : public TReportSource
+{
+public:
+    TArchiveSource(TArchive &AArchive, const QString &AName, double ANominalU, double ATHDLimit)
+        : FArchive(AArchive), FName(AName), FNominalU(ANominalU), FTHDLimit(ATHDLimit)
+    {
+    }
+
+    QStringList Serials() override
+    {
+        QStringList serials;
+        if (const auto meters = FArchive.Meters())
+            for (const auto &m : *meters)
+                serials << m.Meter.Serial;
+        return serials;
+    }
+
+    std::optional<TReportMeterData> Load(const QString &ASerial, TDateTime AFrom, TDateTime ATo,
+                                         QString *AError) override
+    {
+        const auto meters = FArchive.Meters();
+        if (!meters) {
+            *AError = FArchive.LastError();
+            return std::nullopt;
+        }
+        TReportMeterData data;
+        bool known = false;
+        for (const auto &m : *meters) {
+            if (m.Meter.Serial != ASerial)
+                continue;
+            known = true;
+            data.Identity.Serial = m.Meter.Serial;
+            data.Identity.Product = m.Meter.Product;
+            data.Identity.Firmware = m.Meter.Firmware;
+            data.Identity.Description = m.Meter.Caption;
+        }
+        if (!known) {
+            *AError = QStringLiteral("Elektroměr %1 v archivu není.").arg(ASerial);
+            return std::nullopt;
+        }
+        data.Identity.Source = QStringLiteral("archiv (%1)").arg(FName);
+        data.Identity.NominalU = FNominalU;
+        data.Identity.THDLimit = FTHDLimit;
+        const uint32_t from = PackDateTime(AFrom), to = PackDateTime(ATo);
+        auto records = FArchive.LoadAggregated(ASerial, kDUR207FidP2, from, to);
+        auto gaps = FArchive.Gaps(ASerial);
+        if (!records || !gaps) {
+            *AError = FArchive.LastError();
+            return std::nullopt;
+        }
+        data.Records = std::move(*records);
+        const TDateTime f = UnpackDateTime(from), t = UnpackDateTime(to);
+        for (const auto &g : *gaps)
+            if (g.Fid == kDUR207FidP2 && UnpackDateTime(g.To) >= f && UnpackDateTime(g.From) <= t)
+                data.GapRows.push_back({g.From, g.To});
+        return data;
+    }
+
+private:
+    TArchive &FArchive;
+    QString FName;
+    double FNominalU;
+    double FTHDLimit;
+};
+
+class TFunctionSource final : public TReportSource
+{
+public:
+    TFunctionSource(const QString &ASerial, TReportLoadFunc ALoad) : FSerial(ASerial), FLoad(std::move(ALoad)) {}
+    QStringList Serials() override { return {FSerial}; }
+    std::optional<TReportMeterData> Load(const QString &, TDateTime AFrom, TDateTime ATo, QString *AError) override
+    {
+        return FLoad(AFrom, ATo, AError);
+    }
+
+private:
+    QString FSerial;
+    TReportLoadFunc FLoad;
+};
+
+} // namespace
+
+std::unique_ptr<TReportSource> MakeReportCardSource(const QString &APath, QString *AError)
+{
+    auto source = std::make_unique<TCardSource>(APath);
+    if (!source->Open(AError))
+        return nullptr;
+    return source;
+}
+
+std::unique_ptr<TReportSource> MakeReportArchiveSource(TArchive &AArchive, const QString &AName, double ANominalU,
+                                                       double ATHDLimit)
+{
+    return std::make_unique<TArchiveSource>(AArchive, AName, ANominalU, ATHDLimit);
+}
+
+std::unique_ptr<TReportSource> MakeReportFunctionSource(const QString &ASerial, TReportLoadFunc ALoad)
+{
+    return std::make_unique<TFunctionSource>(ASerial, std::move(ALoad));
+}

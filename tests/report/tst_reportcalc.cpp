@@ -1,0 +1,308 @@
+// The report figures against values the test works out from the raw quarter
+// hours it generated: energy increments summed per day or month, the peak,
+// shares of in-band voltage means and event counts.
+
+#include "report/ReportCalc.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+int64_t At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+{
+    return ReportSecs(DateTimeFromQt(QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, AMinute))));
+}
+
+uint32_t Packed(int64_t ASecs)
+{
+    return PackDateTime(ReportDateTime(ASecs));
+}
+
+// A generated meter: quarter hour i imports Inc(i) Wh, Q+ half of it,
+// exports 10 Wh every third quarter; its voltage mean wanders around 230 V
+// and leaves the band every 17th quarter.
+struct TFixture
+{
+    std::vector<TDUR207_filerec_aggregated> Records;
+    std::map<int64_t, int64_t> ImportWh; // per quarter-hour start, also for quarters without a record
+    std::map<int64_t, int64_t> ExportWh;
+    std::map<int64_t, const TDUR207_filerec_aggregated *> ByTime;
+
+    static int64_t Inc(int64_t AI) { return 100 + (AI * 37) % 250; }
+
+    // Quarters [AFrom, ATo); ASkip: quarter starts without a record; the
+    // counters keep counting over them. AResetAt: counters restart at 0 there.
+    TFixture(int64_t AFrom, int64_t ATo, const std::set<int64_t> &ASkip = {}, int64_t AResetAt = 0)
+    {
+        int64_t imp = 5'000'000, qp = 1'000'000, exp = 0;
+        int64_t i = 0;
+        for (int64_t t = AFrom; t < ATo; t += kReportQuarterSecs, ++i) {
+            if (t == AResetAt)
+                imp = qp = exp = 0;
+            const int64_t inc = Inc(i), out = i % 3 == 0 ? 10 : 0;
+            imp += inc;
+            qp += inc / 2;
+            exp += out;
+            ImportWh[t] = inc;
+            ExportWh[t] = out;
+            if (ASkip.count(t))
+                continue;
+            TDUR207_filerec_aggregated r{};
+            r.header.datetime = Packed(t);
+            r.energy.AP_energy_kWh = uint32_t(imp / 1000);
+            r.energy.AP_energy_Wh = uint16_t(imp % 1000);
+            r.energy.AP_RP_energy_kVArh = uint32_t(qp / 1000);
+            r.energy.AP_RP_energy_VArh = uint16_t(qp % 1000);
+            r.energy.AN_energy_kWh = uint32_t(exp / 1000);
+            r.energy.AN_energy_Wh = uint16_t(exp % 1000);
+            r.max_APP15m = float(inc * 4 / 1000.0 + (i % 11) * 0.01);
+            r.avg.PmeanT = float(inc * 4 / 1000.0);
+            r.avg.Urms = i % 17 == 0 ? 200.0f : float(226 + i % 9);
+            r.min.Urms = r.avg.Urms - float(i % 5);
+            r.max.Urms = r.avg.Urms + float(i % 7);
+            r.avg.THDU = float((i % 10) * 0.9);
+            r.cnt.voltage_sag = uint16_t(i % 17 == 0 ? 2 : 0);
+            r.cnt.phase_loss = uint16_t(i % 50 == 0 ? 1 : 0);
+            r.cnt.overvoltage = uint16_t(i % 23 == 0 ? 1 : 0);
+            r.cnt.THDU = uint16_t(i % 10 == 9 ? 1 : 0);
+            Records.push_back(r);
+        }
+        for (const auto &r : Records)
+            ByTime[ReportRecordSecs(r)] = &r;
+    }
+
+    double SumKWh(const std::map<int64_t, int64_t> &AWh, int64_t AFrom, int64_t ATo) const
+    {
+        int64_t sum = 0;
+        for (auto it = AWh.lower_bound(AFrom); it != AWh.end() && it->first < ATo; ++it)
+            sum += it->second;
+        return sum / 1000.0;
+    }
+};
+
+} // namespace
+
+class TstReportCalc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void energyRows_data();
+    void energyRows();
+    void incompleteAndReset();
+    void peakAndPowerFactor();
+    void voltageQuality();
+    void voltageVerdict_data();
+    void voltageVerdict();
+};
+
+void TstReportCalc::energyRows_data()
+{
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<qint64>("holeFrom"); // quarters without a record, inside the period
+    QTest::addColumn<int>("holeQuarters");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("two whole days") << qint64(At(2026, 3, 10)) << qint64(At(2026, 3, 12)) << qint64(0) << 0 << 2;
+    QTest::newRow("a two-hour hole inside a day")
+        << qint64(At(2026, 3, 10)) << qint64(At(2026, 3, 12)) << qint64(At(2026, 3, 11, 10)) << 8 << 2;
+    QTest::newRow("a week crossing a month")
+        << qint64(At(2026, 3, 28)) << qint64(At(2026, 4, 4)) << qint64(At(2026, 4, 1, 0, 15)) << 3 << 7;
+    QTest::newRow("three months by month")
+        << qint64(At(2026, 1, 1)) << qint64(At(2026, 4, 1)) << qint64(At(2026, 2, 14, 6)) << 40 << 3;
+    QTest::newRow("period starting at noon")
+        << qint64(At(2026, 3, 10, 12)) << qint64(At(2026, 3, 11, 12)) << qint64(0) << 0 << 2;
+}
+
+void TstReportCalc::energyRows()
+{
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(qint64, holeFrom);
+    QFETCH(int, holeQuarters);
+    QFETCH(int, rows);
+
+    std::set<int64_t> skip;
+    for (int k = 0; k < holeQuarters; ++k)
+        skip.insert(holeFrom + k * kReportQuarterSecs);
+    // One quarter hour before the period so that the starting counters exist.
+    const TFixture fx(from - kReportQuarterSecs, to, skip);
+    const TReportEnergyResult res = ReportEnergy(fx.Records, {from, to});
+
+    QCOMPARE(int(res.Rows.size()), rows);
+    for (const TReportEnergyRow &row : res.Rows) {
+        QVERIFY(row.Energy);
+        QVERIFY(row.Complete);
+        QCOMPARE(row.Energy->AP, fx.SumKWh(fx.ImportWh, row.Period.From, row.Period.To));
+        QCOMPARE(row.Energy->AN, fx.SumKWh(fx.ExportWh, row.Period.From, row.Period.To));
+        int present = 0;
+        for (int64_t t = row.Period.From; t < row.Period.To; t += kReportQuarterSecs)
+            present += fx.ByTime.count(t) ? 1 : 0;
+        QCOMPARE(row.Present, present);
+        QCOMPARE(row.Expected, int((row.Period.To - row.Period.From) / kReportQuarterSecs));
+    }
+    QVERIFY(res.Total.Energy);
+    QCOMPARE(res.Total.Energy->AP, fx.SumKWh(fx.ImportWh, from, to));
+    // The hole is listed, not bridged silently.
+    if (holeQuarters == 0) {
+        QVERIFY(res.Missing.empty());
+    } else {
+        QCOMPARE(int(res.Missing.size()), 1);
+        QCOMPARE(res.Missing[0].From, holeFrom);
+        QCOMPARE(res.Missing[0].Quarters, holeQuarters);
+        QCOMPARE(res.Missing[0].To, holeFrom + holeQuarters * kReportQuarterSecs);
+    }
+}
+
+void TstReportCalc::incompleteAndReset()
+{
+    const int64_t d10 = At(2026, 3, 10), d11 = At(2026, 3, 11), d12 = At(2026, 3, 12);
+    {
+        // No record before the period and none at the end of the second
+        // day: both rows are marked and carry only what the records cover.
+        const TFixture fx(d10, d12 - kReportQuarterSecs);
+        const TReportEnergyResult res = ReportEnergy(fx.Records, {d10, d12});
+        QCOMPARE(int(res.Rows.size()), 2);
+        QVERIFY(!res.Rows[0].Complete);
+        QVERIFY(res.Rows[0].Energy);
+        QCOMPARE(res.Rows[0].Energy->AP, fx.SumKWh(fx.ImportWh, d10 + kReportQuarterSecs, d11));
+        QVERIFY(!res.Rows[1].Complete);
+        // The last record (23:30) carries the counters at 23:45.
+        QCOMPARE(res.Rows[1].Energy->AP, fx.SumKWh(fx.ImportWh, d11, d12 - kReportQuarterSecs));
+        QCOMPARE(int(res.Missing.size()), 1);
+        QCOMPARE(res.Missing[0].From, d12 - kReportQuarterSecs);
+    }
+    {
+        // A hole over midnight takes the counters at the day boundary away:
+        // both days are marked, the period total is still exact.
+        const TFixture fx(d10 - kReportQuarterSecs, d12, {d11 - kReportQuarterSecs, d11});
+        const TReportEnergyResult res = ReportEnergy(fx.Records, {d10, d12});
+        QVERIFY(!res.Rows[0].Complete);
+        QVERIFY(!res.Rows[1].Complete);
+        QVERIFY(res.Total.Complete);
+        QCOMPARE(res.Total.Energy->AP, fx.SumKWh(fx.ImportWh, d10, d12));
+    }
+    {
+        // A day without any record has no value at all.
+        const TFixture fx(d10 - kReportQuarterSecs, d11);
+        const TReportEnergyResult res = ReportEnergy(fx.Records, {d10, d12});
+        QVERIFY(res.Rows[0].Energy);
+        QVERIFY(!res.Rows[1].Energy);
+        QCOMPARE(res.Rows[1].Present, 0);
+        QVERIFY(!res.Total.Complete);
+    }
+    {
+        // Counters cleared during the second day: no made-up difference.
+        const TFixture fx(d10 - kReportQuarterSecs, d12, {}, d11 + 3600);
+        const TReportEnergyResult res = ReportEnergy(fx.Records, {d10, d12});
+        QVERIFY(res.Rows[0].Energy);
+        QVERIFY(!res.Rows[1].Energy);
+        QVERIFY(res.Rows[1].Note.contains(QStringLiteral("vynulování")));
+        QVERIFY(!res.Total.Energy);
+    }
+}
+
+void TstReportCalc::peakAndPowerFactor()
+{
+    const int64_t from = At(2026, 3, 30), to = At(2026, 4, 2);
+    const TFixture fx(from - kReportQuarterSecs, to);
+    const TReportEnergyResult res = ReportEnergy(fx.Records, {from, to});
+    double peak = -1;
+    int64_t peakAt = 0;
+    for (const auto &[t, r] : fx.ByTime)
+        if (t >= from && r->max_APP15m > peak)
+            peak = r->max_APP15m, peakAt = t;
+    QVERIFY(res.PeakKW);
+    QCOMPARE(*res.PeakKW, peak);
+    QCOMPARE(res.PeakAt, peakAt);
+    // The record before the period is only its starting counter.
+    QCOMPARE(int(res.LoadCurve.size()), int((to - from) / kReportQuarterSecs));
+    const double p = fx.SumKWh(fx.ImportWh, from, to);
+    int64_t qWh = 0;
+    for (auto it = fx.ImportWh.lower_bound(from); it != fx.ImportWh.end() && it->first < to; ++it)
+        qWh += it->second / 2;
+    QVERIFY(res.PowerFactor);
+    QVERIFY(std::abs(*res.PowerFactor - p / std::sqrt(p * p + (qWh / 1000.0) * (qWh / 1000.0))) < 1e-12);
+}
+
+void TstReportCalc::voltageQuality()
+{
+    const int64_t from = At(2026, 3, 9), to = At(2026, 3, 16);
+    std::set<int64_t> skip;
+    for (int k = 0; k < 12; ++k)
+        skip.insert(At(2026, 3, 12, 3) + k * kReportQuarterSecs);
+    const TFixture fx(from, to, skip);
+    const TReportVoltageResult res = ReportVoltage(fx.Records, {from, to}, 230.0, 8.0);
+
+    int present = 0, inBand = 0, thdWithin = 0;
+    double minU = 1e9, maxU = -1;
+    int64_t minAt = 0, maxAt = 0;
+    uint64_t sags = 0, loss = 0, over = 0, thd = 0;
+    for (const auto &[t, r] : fx.ByTime) {
+        ++present;
+        inBand += r->avg.Urms >= 207.0f && r->avg.Urms <= 253.0f;
+        thdWithin += r->avg.THDU <= 8.0f;
+        if (r->min.Urms < minU)
+            minU = r->min.Urms, minAt = t;
+        if (r->max.Urms > maxU)
+            maxU = r->max.Urms, maxAt = t;
+        sags += r->cnt.voltage_sag, loss += r->cnt.phase_loss, over += r->cnt.overvoltage, thd += r->cnt.THDU;
+    }
+    QCOMPARE(res.Total.Expected, 7 * 96);
+    QCOMPARE(res.Total.Present, present);
+    QCOMPARE(res.Total.InBand, inBand);
+    QCOMPARE(*res.SharePct, 100.0 * inBand / present);
+    QCOMPARE(*res.Total.MinU, minU);
+    QCOMPARE(res.MinAt, minAt);
+    QCOMPARE(*res.Total.MaxU, maxU);
+    QCOMPARE(res.MaxAt, maxAt);
+    QCOMPARE(res.Total.Sags, sags);
+    QCOMPARE(res.Total.Interruptions, loss);
+    QCOMPARE(res.Total.Overvoltages, over);
+    QCOMPARE(res.Total.THDEvents, thd);
+    QCOMPARE(res.THDWithin, thdWithin);
+    QCOMPARE(int(res.Rows.size()), 7);
+    QCOMPARE(res.Rows[3].Present, 96 - 12);
+    QCOMPARE(int(res.Missing.size()), 1);
+    QCOMPARE(res.Missing[0].Quarters, 12);
+    // Every 17th mean is 200 V (below 0.9 x 230 V but above 0.85 x): 94 % in band.
+    QVERIFY(res.Judged);
+    QCOMPARE(res.Verdict, QStringLiteral("mimo meze"));
+}
+
+void TstReportCalc::voltageVerdict_data()
+{
+    QTest::addColumn<double>("nominal");
+    QTest::addColumn<double>("thdLimit");
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QString>("verdict");
+
+    // The fixture's means lie at 200 V (1 in 17) and 226..234 V; avg.THDU
+    // runs 0..8,1 % (8,1 % in one quarter of ten).
+    QTest::newRow("nominal 220 V: all within 0.9..1.1") << 220.0 << 9.0 << true << "v mezích";
+    QTest::newRow("THD limit 8 %: one in ten over it") << 220.0 << 8.0 << true << "mimo meze";
+    QTest::newRow("no THD limit set") << 220.0 << 0.0 << true << "v mezích";
+    QTest::newRow("nominal 240 V: 200 V means out of band") << 240.0 << 9.0 << true << "mimo meze";
+    QTest::newRow("no records") << 230.0 << 8.0 << false << "nelze posoudit: v období nejsou data";
+    QTest::newRow("nominal unknown") << 0.0 << 8.0 << true << "nelze posoudit: není známo jmenovité napětí";
+}
+
+void TstReportCalc::voltageVerdict()
+{
+    QFETCH(double, nominal);
+    QFETCH(double, thdLimit);
+    QFETCH(bool, withData);
+    QFETCH(QString, verdict);
+    const int64_t from = At(2026, 3, 9), to = At(2026, 3, 10);
+    const TFixture fx(from, to);
+    const TReportVoltageResult res =
+        ReportVoltage(withData ? fx.Records : std::vector<TDUR207_filerec_aggregated>{}, {from, to}, nominal, thdLimit);
+    QCOMPARE(res.Verdict, verdict);
+}
+
+QTEST_GUILESS_MAIN(TstReportCalc)
+#include "tst_reportcalc.moc"
