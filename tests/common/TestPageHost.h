@@ -281,7 +281,7 @@ private:
     }
 
     template <class TRecord>
-    void Feed(void (TPageZurForm::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &), TRecord &ACache,
+    void Feed(void (TZurSessionSink::*AHandler)(uint8_t, TMBCBError, const QString &, const TRecord &), TRecord &ACache,
               const TRecord &AData)
     {
         ACache = AData;

@@ -25,16 +25,16 @@ struct TAnswer
 TAnswer ReadSerial(TDUR207Client &AClient, uint8_t AUnit)
 {
     TAnswer a;
-    AClient.on_zur_read_config_factory = [&](uint8_t AID, TMBCBError ACode, const QString &,
-                                            const TDUR207_config_factory &AData, bool) {
-        a = {true, ACode, AID, AData.serial_number};
-    };
+    const TBinding binding = AClient.Bind(AClient.on_zur_read_config_factory,
+                                          [&](uint8_t AID, TMBCBError ACode, const QString &,
+                                              const TDUR207_config_factory &AData, bool) {
+                                              a = {true, ACode, AID, AData.serial_number};
+                                          });
     AClient.zur_read_config_factory(AUnit);
     QElapsedTimer t;
     t.start();
     while (!a.Done && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    AClient.on_zur_read_config_factory = {};
     return a;
 }
 

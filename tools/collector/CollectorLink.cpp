@@ -59,11 +59,8 @@ TCollectorLink::TCollectorLink(const TCollectorLinkPlan &APlan, TCollectorContex
         FMeters.push_back(TMeter{m, {}, TCollectorBackoff{5000, 300000}, false});
 }
 
-TCollectorLink::~TCollectorLink()
-{
-    if (FLoader)
-        FLoader->DetachClient();
-}
+// The loader goes before the client (member order), ending its bindings.
+TCollectorLink::~TCollectorLink() = default;
 
 void TCollectorLink::SetMeters(const std::vector<TQALObj> &AMeters)
 {
@@ -140,10 +137,8 @@ void TCollectorLink::Stop()
 
 void TCollectorLink::OpenPort()
 {
-    if (FLoader) {
-        FLoader->DetachClient();
-        FLoader.reset();
-    }
+    FLoader.reset();
+    ReleaseBindings();
     FClient = std::make_unique<TDUR207Client>();
     const TQALObj &first = FMeters[FQueue.front()].Entry;
     auto opened = [this](bool AOpened, const QString &AErrorText) {
@@ -193,7 +188,7 @@ void TCollectorLink::NextMeter()
 void TCollectorLink::ReadIdentity()
 {
     const uint8_t unit = Current().Entry.UnitID;
-    FClient->on_zur_read_config_factory = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
+    Rebind(FBindConfig, FClient->on_zur_read_config_factory, [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                        const TDUR207_config_factory &AData, bool) {
         if (ACode != cbeNoError || AID != unit) {
             MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
@@ -219,7 +214,7 @@ void TCollectorLink::ReadIdentity()
         if (FCtx.State)
             FCtx.State->Identified(m.Serial, Caption(), meter, EntryKey());
         ReadStorageInfo();
-    };
+    });
     qCDebug(lcCollector).noquote() << Caption() << "read config_factory";
     FClient->zur_read_config_factory(unit);
 }
@@ -227,7 +222,7 @@ void TCollectorLink::ReadIdentity()
 void TCollectorLink::ReadStorageInfo()
 {
     const uint8_t unit = Current().Entry.UnitID;
-    FClient->on_zur_read_storage_info = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
+    Rebind(FBindStorageInfo, FClient->on_zur_read_storage_info, [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                      const TDUR207_storage_info &AData) {
         if (ACode != cbeNoError || AID != unit) {
             MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
@@ -238,7 +233,7 @@ void TCollectorLink::ReadStorageInfo()
         // The loader calls back from inside the client; the next profile
         // starts outside it.
         QMetaObject::invokeMethod(this, &TCollectorLink::NextProfile, Qt::QueuedConnection);
-    };
+    });
     qCDebug(lcCollector).noquote() << Caption() << "read storage_info";
     FClient->zur_read_storage_info(unit);
 }
@@ -397,7 +392,6 @@ void TCollectorLink::OnLoadFinished()
     const bool stored = Flush();
     const QString message = FLoader->LastMessage();
     const auto loaded = static_cast<size_t>(FLoader->LoadedCount());
-    FLoader->DetachClient();
     if (!stored) {
         ArchiveFailed({});
         return;
@@ -442,7 +436,7 @@ void TCollectorLink::ReadLive()
         MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
         return true;
     };
-    FClient->on_zur_read_energy = [this, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
+    Rebind(FBindEnergy, FClient->on_zur_read_energy, [this, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                  const TDUR207_energy &AData) {
         if (failed(AID, ACode, AText))
             return;
@@ -463,22 +457,22 @@ void TCollectorLink::ReadLive()
         if (FCtx.State)
             FCtx.State->LiveTaken(Current().Serial, live);
         MeterDone();
-    };
-    FClient->on_zur_read_measurement_values = [this, unit, failed](uint8_t AID, TMBCBError ACode,
+    });
+    Rebind(FBindValues, FClient->on_zur_read_measurement_values, [this, unit, failed](uint8_t AID, TMBCBError ACode,
                                                                   const QString &AText,
                                                                   const TDUR207_measurement_values &AData) {
         if (failed(AID, ACode, AText))
             return;
         FValues = AData;
         FClient->zur_read_energy(unit);
-    };
-    FClient->on_zur_read_rtc = [this, unit, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
+    });
+    Rebind(FBindRtc, FClient->on_zur_read_rtc, [this, unit, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                    const TDUR207_RTC &AData) {
         if (failed(AID, ACode, AText))
             return;
         FRtc = AData;
         FClient->zur_read_measurement_values(unit);
-    };
+    });
     qCDebug(lcCollector).noquote() << Caption() << "live snapshot";
     FClient->zur_read_rtc(unit);
 }
@@ -527,8 +521,8 @@ void TCollectorLink::MeterFailed(const QString &AText, const QString &AKind)
     const int64_t wait = m.Backoff.Failed(Now());
     FCtx.Error(QStringLiteral("%1: %2").arg(Caption(), AText)
                + (FCtx.Options.Once ? QString() : QStringLiteral(" (next try in %1 s)").arg(wait / 1000)));
-    if (FLoader)
-        FLoader->DetachClient();
+    if (FLoader && FLoader->LoadDataInProgress())
+        FLoader->Stop(); // the answer still outstanding is ignored
     QMetaObject::invokeMethod(this, &TCollectorLink::NextMeter, Qt::QueuedConnection);
 }
 
@@ -557,10 +551,7 @@ void TCollectorLink::EndPass()
 void TCollectorLink::EndPassNow()
 {
     ++FLoadGeneration;
-    if (FLoader) {
-        FLoader->DetachClient();
-        FLoader.reset();
-    }
+    FLoader.reset();
     if (FClient) {
         FClient->ClosePort();
         FClient.reset();

@@ -21,7 +21,9 @@
 #include "CollectorState.h"
 #include "CollectorStore.h"
 
+#include "meter/DUR207Client.h"
 #include "meter/DUR207Records.h"
+#include "modbus/ClientBinding.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -119,7 +121,21 @@ private:
     bool FHavePending = false;
 
     std::unique_ptr<TDUR207Client> FClient;
+    // The link's own handlers on the client, one slot each, rebound per step.
+    TBinding FBindConfig, FBindStorageInfo, FBindEnergy, FBindValues, FBindRtc;
     std::unique_ptr<TPSLoadData> FLoader;
+
+    template <class F, class THandler>
+    void Rebind(TBinding &ABinding, TClientEvent<F> &AEvent, THandler &&AHandler)
+    {
+        ABinding.Release();
+        ABinding = FClient->Bind(AEvent, std::forward<THandler>(AHandler));
+    }
+    void ReleaseBindings()
+    {
+        for (TBinding *b : {&FBindConfig, &FBindStorageInfo, &FBindEnergy, &FBindValues, &FBindRtc})
+            b->Release();
+    }
     QElapsedTimer FClock;
     bool FBusy = false;
     bool FStopping = false;

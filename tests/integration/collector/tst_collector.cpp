@@ -67,11 +67,29 @@ bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = fa
         return false;
     TDUR207_storage_info info{};
     bool ok = false, done = false;
-    client.on_zur_read_storage_info = [&](uint8_t, TMBCBError ACode, const QString &, const TDUR207_storage_info &A) {
-        info = A;
-        ok = ACode == cbeNoError;
-        done = true;
-    };
+    const TBinding infoBinding = client.Bind(client.on_zur_read_storage_info,
+                                             [&](uint8_t, TMBCBError ACode, const QString &, const TDUR207_storage_info &A) {
+                                                 info = A;
+                                                 ok = ACode == cbeNoError;
+                                                 done = true;
+                                             });
+    std::vector<TDUR207_filerec_aggregated> *aggList = nullptr;
+    const TBinding streamBinding = client.Bind(client.on_zur_read_filerec_mstream,
+                                               [&](uint8_t, TMBCBError ACode, const QString &,
+                                                   const TDUR207_filerec_mstream &A) {
+                                                   ok = ACode == cbeNoError && A.header.status == 0;
+                                                   if (ok)
+                                                       ARings.Stream.push_back(A);
+                                                   done = true;
+                                               });
+    const TBinding aggBinding = client.Bind(client.on_zur_read_filerec_aggregated,
+                                            [&](uint8_t, TMBCBError ACode, const QString &,
+                                                const TDUR207_filerec_aggregated &A) {
+                                                ok = ACode == cbeNoError && A.header.status == 0;
+                                                if (ok && aggList)
+                                                    aggList->push_back(A);
+                                                done = true;
+                                            });
     client.zur_read_storage_info(AMeter.Unit);
     if (!Wait(done) || !ok)
         return false;
@@ -79,13 +97,6 @@ bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = fa
         const TDUR207_file_info &f = info.files[0];
         for (uint32_t k = 1; k <= f.rec_count; ++k) {
             done = ok = false;
-            client.on_zur_read_filerec_mstream = [&](uint8_t, TMBCBError ACode, const QString &,
-                                                     const TDUR207_filerec_mstream &A) {
-                ok = ACode == cbeNoError && A.header.status == 0;
-                if (ok)
-                    ARings.Stream.push_back(A);
-                done = true;
-            };
             client.zur_read_filerec_mstream(AMeter.Unit, (f.last_index + k) % f.rec_count);
             if (!Wait(done) || !ok)
                 return false;
@@ -99,13 +110,7 @@ bool ReadRings(const TSimProcessMeter &AMeter, TRings &ARings, bool AStream = fa
             // Oldest first: the record after the newest one.
             const uint32_t index = (f.last_index + k) % f.rec_count;
             done = ok = false;
-            client.on_zur_read_filerec_aggregated = [&](uint8_t, TMBCBError ACode, const QString &,
-                                                        const TDUR207_filerec_aggregated &A) {
-                ok = ACode == cbeNoError && A.header.status == 0;
-                if (ok)
-                    list.push_back(A);
-                done = true;
-            };
+            aggList = &list;
             client.zur_read_filerec_aggregated(AMeter.Unit, fid, index);
             if (!Wait(done) || !ok)
                 return false;
