@@ -12,7 +12,8 @@ PKGS=(cmake ninja-build g++ pkg-config
       xvfb xauth fonts-dejavu-core
       postgresql libqt6sql6-sqlite libqt6sql6-psql
       qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
-      prometheus python3-prometheus-client python3-paho-mqtt openssl)
+      prometheus python3-prometheus-client python3-paho-mqtt openssl
+      poppler-utils ccache)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -25,5 +26,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -Wno-dev >/dev/null
+# Through ccache where it is installed: the test command's build without the
+# GUI then takes the core's objects from this build instead of compiling them
+# again (the build directory is left out of the hash).
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -Wno-dev "${launcher[@]}" >/dev/null
 cmake --build "$BUILD_DIR"
