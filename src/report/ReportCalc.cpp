@@ -178,11 +178,11 @@ TReportEnergyResult ReportEnergy(const std::vector<TDUR207_filerec_aggregated> &
     for (auto it = map.lower_bound(APeriod.From); it != map.end(); ++it) {
         const TDUR207_filerec_aggregated &r = *it->second;
         if (std::isfinite(r.max_APP15m) && (!res.PeakKW || r.max_APP15m > *res.PeakKW)) {
-            res.PeakKW = r.max_APP15m;
+            res.PeakKW = float(r.max_APP15m); // packed field: copied, never bound
             res.PeakAt = it->first;
         }
         if (std::isfinite(r.avg.PmeanT))
-            res.LoadCurve.emplace_back(it->first, r.avg.PmeanT);
+            res.LoadCurve.emplace_back(it->first, float(r.avg.PmeanT));
     }
     if (res.Total.Energy && res.Total.Energy->AP > 0)
         res.PowerFactor = res.Total.Energy->AP / std::hypot(res.Total.Energy->AP, res.Total.Energy->AP_RP);
@@ -198,9 +198,9 @@ void AddVoltage(TReportVoltageRow &ARow, const TDUR207_filerec_aggregated &R, do
     if (std::isfinite(R.avg.Urms) && R.avg.Urms >= ALower && R.avg.Urms <= AUpper)
         ++ARow.InBand;
     if (std::isfinite(R.min.Urms) && (!ARow.MinU || R.min.Urms < *ARow.MinU))
-        ARow.MinU = R.min.Urms;
+        ARow.MinU = float(R.min.Urms); // packed fields: copied, never bound
     if (std::isfinite(R.max.Urms) && (!ARow.MaxU || R.max.Urms > *ARow.MaxU))
-        ARow.MaxU = R.max.Urms;
+        ARow.MaxU = float(R.max.Urms);
     ARow.Sags += R.cnt.voltage_sag;
     ARow.Interruptions += R.cnt.phase_loss;
     ARow.Overvoltages += R.cnt.overvoltage;
@@ -247,7 +247,7 @@ TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated>
             if (r.avg.THDU <= ATHDLimit)
                 ++res.THDWithin;
             if (!res.THDMax || r.avg.THDU > *res.THDMax) {
-                res.THDMax = r.avg.THDU;
+                res.THDMax = float(r.avg.THDU);
                 res.THDMaxAt = it->first;
             }
         }
