@@ -76,7 +76,7 @@ QVariant PackedTimeText(uint32_t AValue)
                              (AValue >> 17) & 0x1Fu, (AValue >> 12) & 0x1Fu, (AValue >> 6) & 0x3Fu, AValue & 0x3Fu);
 }
 
-// The packed wall-clock time as a QDateTime (UTC spec only for exact arithmetic).
+// The packed wall-clock time as a QDateTime (in UTC, for exact arithmetic).
 QDateTime PackedWallClock(uint32_t AValue)
 {
     return QDateTime(QDate(int(AValue >> 26) + 2020, int((AValue >> 22) & 0xF), int((AValue >> 17) & 0x1F)),
@@ -230,7 +230,7 @@ QString StatementSql(TStatement AStatement)
     return {};
 }
 
-struct TConnectionSpec
+struct TConnectionTarget
 {
     TArchiveEngine Engine = aeSQLite;
     QString Path; // SQLite file
@@ -238,12 +238,12 @@ struct TConnectionSpec
     int Port = -1; // none: libpq's default (PGPORT, else 5432)
 };
 
-bool ParseUrl(const QString &AUrl, TConnectionSpec &ASpec, QString &AError)
+bool ParseUrl(const QString &AUrl, TConnectionTarget &ATarget, QString &AError)
 {
     if (AUrl.startsWith(QLatin1String("sqlite:"))) {
-        ASpec.Engine = aeSQLite;
-        ASpec.Path = AUrl.mid(7);
-        if (ASpec.Path.isEmpty()) {
+        ATarget.Engine = aeSQLite;
+        ATarget.Path = AUrl.mid(7);
+        if (ATarget.Path.isEmpty()) {
             AError = QStringLiteral("the archive URL \"sqlite:\" names no file");
             return false;
         }
@@ -260,15 +260,15 @@ bool ParseUrl(const QString &AUrl, TConnectionSpec &ASpec, QString &AError)
                                     "give it in PGPASSWORD or ~/.pgpass");
             return false;
         }
-        ASpec.Engine = aePostgreSQL;
-        ASpec.User = url.userName();
-        ASpec.Host = url.host();
-        ASpec.Port = url.port(-1);
-        ASpec.Database = url.path().mid(1);
+        ATarget.Engine = aePostgreSQL;
+        ATarget.User = url.userName();
+        ATarget.Host = url.host();
+        ATarget.Port = url.port(-1);
+        ATarget.Database = url.path().mid(1);
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("host")))
-            ASpec.Host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-        if (ASpec.Database.isEmpty()) {
+            ATarget.Host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+        if (ATarget.Database.isEmpty()) {
             AError = QStringLiteral("the archive URL names no database");
             return false;
         }
@@ -560,38 +560,38 @@ std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)
         if (AError)
             *AError = AText;
     };
-    TConnectionSpec spec;
+    TConnectionTarget target;
     QString error;
-    if (!ParseUrl(AUrl, spec, error)) {
+    if (!ParseUrl(AUrl, target, error)) {
         setError(error);
         return nullptr;
     }
-    const QString driver = spec.Engine == aeSQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    const QString driver = target.Engine == aeSQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver)) {
-        setError(spec.Engine == aeSQLite
+        setError(target.Engine == aeSQLite
                      ? QStringLiteral("the SQLite driver of Qt is not installed (libqt6sql6-sqlite)")
                      : QStringLiteral("the PostgreSQL driver of Qt is not installed (libqt6sql6-psql)"));
         return nullptr;
     }
     std::unique_ptr<TArchive> archive(new TArchive());
     TImpl &d = *archive->FImpl;
-    d.Engine = spec.Engine;
+    d.Engine = target.Engine;
     d.ConnectionName = QStringLiteral("rovav-archive-%1").arg(++GConnectionCounter);
     d.Db = QSqlDatabase::addDatabase(driver, d.ConnectionName);
-    if (spec.Engine == aeSQLite) {
-        const QFileInfo file(spec.Path);
+    if (target.Engine == aeSQLite) {
+        const QFileInfo file(target.Path);
         if (!QDir().mkpath(file.absolutePath())) {
             setError(QStringLiteral("cannot create the folder of the archive %1").arg(file.absolutePath()));
             return nullptr;
         }
-        d.Db.setDatabaseName(spec.Path);
+        d.Db.setDatabaseName(target.Path);
         d.Db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
-        d.Db.setDatabaseName(spec.Database);
-        d.Db.setUserName(spec.User);
-        d.Db.setHostName(spec.Host);
-        if (spec.Port > 0)
-            d.Db.setPort(spec.Port);
+        d.Db.setDatabaseName(target.Database);
+        d.Db.setUserName(target.User);
+        d.Db.setHostName(target.Host);
+        if (target.Port > 0)
+            d.Db.setPort(target.Port);
         d.Db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rovav"));
     }
     if (!d.Db.open()) {
