@@ -641,6 +641,29 @@ bool TArchive::StoreMeter(const TArchiveMeter &AMeter)
     return true;
 }
 
+namespace {
+
+// The order in which a batch is inserted: by record time, then by identity
+// hash (AHashes receives each record's hash, by its index in ARecords).
+template <class TRecord>
+std::vector<std::pair<qint64, std::size_t>> InsertOrder(const std::vector<TRecord> &ARecords,
+                                                        std::vector<qint64> &AHashes)
+{
+    std::vector<std::pair<qint64, std::size_t>> order;
+    order.reserve(ARecords.size());
+    AHashes.resize(ARecords.size());
+    for (std::size_t i = 0; i < ARecords.size(); ++i) {
+        AHashes[i] = RecordHash(&ARecords[i], sizeof(TRecord));
+        order.emplace_back(qint64(ARecords[i].header.datetime), i);
+    }
+    std::sort(order.begin(), order.end(), [&AHashes](const auto &A, const auto &B) {
+        return A.first != B.first ? A.first < B.first : AHashes[A.second] < AHashes[B.second];
+    });
+    return order;
+}
+
+} // namespace
+
 bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
                                const std::vector<TDUR207_filerec_aggregated> &ARecords)
 {
@@ -649,16 +672,8 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
         return d.Fail(QStringLiteral("profile P%1 has no aggregated records").arg(AFid));
     // Every writer inserts in (time, identity) order: two PostgreSQL
     // writers of the same records then wait for each other, never deadlock.
-    std::vector<std::pair<qint64, std::size_t>> order;
-    std::vector<qint64> hashes(ARecords.size());
-    order.reserve(ARecords.size());
-    for (std::size_t i = 0; i < ARecords.size(); ++i) {
-        hashes[i] = RecordHash(&ARecords[i], sizeof(TDUR207_filerec_aggregated));
-        order.emplace_back(qint64(ARecords[i].header.datetime), i);
-    }
-    std::sort(order.begin(), order.end(), [&hashes](const auto &A, const auto &B) {
-        return A.first != B.first ? A.first < B.first : hashes[A.second] < hashes[B.second];
-    });
+    std::vector<qint64> hashes;
+    const auto order = InsertOrder(ARecords, hashes);
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
@@ -708,15 +723,8 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
 bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_filerec_mstream> &ARecords)
 {
     TImpl &d = *FImpl;
-    std::vector<std::pair<qint64, std::size_t>> order;
-    std::vector<qint64> hashes(ARecords.size());
-    for (std::size_t i = 0; i < ARecords.size(); ++i) {
-        hashes[i] = RecordHash(&ARecords[i], sizeof(TDUR207_filerec_mstream));
-        order.emplace_back(qint64(ARecords[i].header.datetime), i);
-    }
-    std::sort(order.begin(), order.end(), [&hashes](const auto &A, const auto &B) {
-        return A.first != B.first ? A.first < B.first : hashes[A.second] < hashes[B.second];
-    });
+    std::vector<qint64> hashes;
+    const auto order = InsertOrder(ARecords, hashes);
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
