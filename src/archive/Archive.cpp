@@ -585,9 +585,13 @@ TArchive::~TArchive() = default;
 
 QString TArchive::DefaultUrl()
 {
+    // One path for every program of the family: AppDataLocation would add the
+    // organisation (set by the viewer only) and the executable's name (the CLI
+    // sets none), so the viewer, the CLI and the collector would each default
+    // to a different file.
     return QStringLiteral("sqlite:")
-           + QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                 .filePath(QStringLiteral("archive.sqlite"));
+           + QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                 .filePath(QStringLiteral("rovav/archive.sqlite"));
 }
 
 std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)

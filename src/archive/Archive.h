@@ -101,7 +101,8 @@ public:
     // Returns null with AError set when the database cannot be opened or
     // its schema is newer than this program knows.
     static std::unique_ptr<TArchive> Open(const QString &AUrl, QString *AError);
-    // The default archive: archive.sqlite in the application data folder.
+    // The default archive: rovav/archive.sqlite in the user's data folder
+    // (~/.local/share), the same file for the collector, the CLI and the viewer.
     static QString DefaultUrl();
 
     virtual ~TArchive();
