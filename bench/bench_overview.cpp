@@ -26,9 +26,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> AValues)
 {
@@ -169,6 +177,8 @@ int main(int argc, char **argv)
 
     TFleetOverviewPage page;
     page.resize(1600, 900);
+    if (qEnvironmentVariableIsSet("BENCH_NO_SPARK"))
+        page.View()->setColumnHidden(TFleetOverviewModel::ocSparkline, true);
     page.show();
     app.processEvents();
 
@@ -178,7 +188,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_overview: %s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> uiMs, readMs;
+    std::vector<double> uiMs, uiCpuMs, readMs;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int r = 0; r < refreshes; ++r) {
         QElapsedTimer read;
@@ -194,18 +204,24 @@ int main(int argc, char **argv)
         app.processEvents();
         QElapsedTimer ui;
         ui.start();
+        const double cpu0 = ThreadCpuMs();
         page.Model().SetRows(std::move(*rows), now);
+        const double modelTime = double(ui.nsecsElapsed()) / 1e6;
         page.View()->viewport()->repaint();
         const double uiTime = double(ui.nsecsElapsed()) / 1e6;
+        const double uiCpu = ThreadCpuMs() - cpu0;
         if (r > 0) { // the first refresh fills the empty model and warms the caches
             uiMs.push_back(uiTime);
             readMs.push_back(readTime);
         }
-        std::printf("refresh %2d: UI thread %7.2f ms, read (worker) %8.1f ms\n", r, uiTime, readTime);
+        if (r > 0)
+            uiCpuMs.push_back(uiCpu);
+        std::printf("refresh %2d: UI thread %7.2f ms (model %6.2f, paint %6.2f; CPU %6.2f), read (worker) %8.1f ms\n",
+                    r, uiTime, modelTime, uiTime - modelTime, uiCpu, readTime);
     }
     const double ui = Median(uiMs), read = Median(readMs);
-    std::printf("median of %zu: UI thread %.2f ms per refresh (target <= 16 ms); read on the worker %.1f ms; "
-                "reading on the UI thread would block it %.1f ms (ratio %.3f)\n",
-                uiMs.size(), ui, read, ui + read, ui / (ui + read));
+    std::printf("median of %zu: UI thread %.2f ms per refresh (CPU %.2f ms; target <= 16 ms); read on the worker "
+                "%.1f ms; reading on the UI thread would block it %.1f ms (ratio %.3f)\n",
+                uiMs.size(), ui, Median(uiCpuMs), read, ui + read, ui / (ui + read));
     return 0;
 }

@@ -100,7 +100,7 @@ os.replace(path + ".tmp", path)
 PY
 
 if [ ! -f "$SETTINGS" ]; then
-    printf '[ROVAV]\nLastFileName=%s\nZurIndex=0\nPageIndex=1\n' "$LIST" >"$SETTINGS"
+    printf '[ROVAV]\nLastFileName=%s\nZurIndex=0\nPageIndex=0\n' "$LIST" >"$SETTINGS"
 fi
 
 # The fleet: five meters on ports of their own, a device list of them and
@@ -138,6 +138,12 @@ PY
 "$COLLECTOR" --list "$FLEET_LIST" --db "sqlite:$FLEET_ARCHIVE" --live-interval 10 >/dev/null 2>&1 &
 COLLECTOR_PID=$!
 echo "dur207-sim (pid $FLEET_PID): 5 meters; rovav-collector (pid $COLLECTOR_PID) into $FLEET_ARCHIVE"
+# The viewer shows the overview only for an archive that exists.
+for _ in $(seq 1 100); do
+    [ -f "$FLEET_ARCHIVE" ] && break
+    kill -0 "$COLLECTOR_PID" 2>/dev/null || { echo "rovav-collector did not start" >&2; exit 1; }
+    sleep 0.1
+done
 
 # The viewer's archive is the fleet's for this run: key Url of section
 # [Archive] in the settings, every other line kept as it is.

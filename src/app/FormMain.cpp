@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 
+#include "app/FormOverviewTab.h"
 #include "app/FormPageZur.h"
 #include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
@@ -53,7 +54,7 @@ const QString kSection = QStringLiteral("ROVAV");
 const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
 
 const char *const kTabCaptions[TMainForm::kTabCount] = {
-    "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
+    "Přehled", "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
     "Kalibrace"};
 
 // Tabs of at least 80 x 26 px.
@@ -184,6 +185,11 @@ void TMainForm::CreateLayout()
         FTabSheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
         FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
     }
+    FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return FList.get(); }, this);
+    connect(FOverview, &TOverviewTab::ConnectRequested, this, [this](int AIndex) {
+        if (AIndex >= 0 && AIndex < FList->Count())
+            Connect(&FList->Items(AIndex));
+    });
 
     FPanel0 = new QLabel(QStringLiteral("Stav portu"), this);
     FPanel0->setObjectName(QStringLiteral("StatusPanel0"));
@@ -453,6 +459,7 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::LoadSettings()
 {
+    FOverview->LoadSettings(FSettingsFile);
     QString lastFileName;
     try {
         TIniFileLocaleSafe ini;

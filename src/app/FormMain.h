@@ -41,6 +41,7 @@ class TQALObj;
 class TFormUpdateLink;
 class TZurListDelegate;
 class TZurListModel;
+class TOverviewTab;
 
 class TMainForm : public QMainWindow, public TPageHost
 {
@@ -55,7 +56,7 @@ public:
 
     // Tab order; "Program" has no page.
     enum TTab : int {
-        tabInfo = 0, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
+        tabOverview = 0, tabInfo, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
         tabProgram, tabCalibr, kTabCount
     };
     static constexpr uint32_t kTimerInterval = TZurSession::kTimerInterval;
@@ -188,6 +189,7 @@ private:
     TDialogProvider *FDialogs;
     std::unique_ptr<TZurSession> FSession;
     std::unique_ptr<TQALList> FList;
+    TOverviewTab *FOverview = nullptr;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     bool FShownOnce = false;

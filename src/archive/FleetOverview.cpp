@@ -284,8 +284,11 @@ void TFleetOverviewRefresher::Start(TOpener AOpen, int APeriodMs)
     FWorker->moveToThread(FThread);
     connect(FThread, &QThread::finished, FWorker, &QObject::deleteLater);
     FThread->start();
-    FTimer.start(APeriodMs);
-    Refresh();
+    FPeriodMs = APeriodMs;
+    if (!FPaused) {
+        FTimer.start(APeriodMs);
+        Refresh();
+    }
 }
 
 void TFleetOverviewRefresher::Stop()
@@ -303,6 +306,19 @@ void TFleetOverviewRefresher::Stop()
     FWorker = nullptr;
     FBusy = FPending = false;
     ++FGeneration;
+}
+
+void TFleetOverviewRefresher::SetPaused(bool APaused)
+{
+    if (APaused == FPaused)
+        return;
+    FPaused = APaused;
+    if (APaused) {
+        FTimer.stop();
+    } else if (FWorker) {
+        FTimer.start(FPeriodMs);
+        Refresh();
+    }
 }
 
 void TFleetOverviewRefresher::Refresh()

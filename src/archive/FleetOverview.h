@@ -103,6 +103,9 @@ public:
     void Start(const QString &AUrl, int APeriodMs);
     void Stop();
     void Refresh();
+    // Paused: no timed refreshes (the page is not on screen); resuming
+    // refreshes at once.
+    void SetPaused(bool APaused);
     bool Running() const { return FThread != nullptr; }
 
 signals:
@@ -117,5 +120,7 @@ private:
     QTimer FTimer;
     bool FBusy = false;
     bool FPending = false;
+    bool FPaused = false;
+    int FPeriodMs = 0;
     uint64_t FGeneration = 0; // answers of an earlier Start are dropped
 };

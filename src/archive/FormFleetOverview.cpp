@@ -134,6 +134,7 @@ TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     FView->setObjectName(QStringLiteral("GridOverview"));
     FStatus->setObjectName(QStringLiteral("LOverviewStatus"));
 
+    FRefresher->SetPaused(true); // until the page is shown
     FProxy->setSourceModel(FModel);
     FView->setModel(FProxy);
     FView->setItemDelegate(new TFleetOverviewDelegate(*FModel, *FProxy, FView));
@@ -227,9 +228,22 @@ void TFleetOverviewPage::Activate(const QModelIndex &AProxyIndex)
     if (!source.isValid())
         return;
     const TArchiveMeter &meter = FModel->Row(source.row()).Meter;
-    const int entry = FList ? ListEntryOf(*FList, meter) : -1;
+    const TQALList *list = FList ? FList() : nullptr;
+    const int entry = list ? ListEntryOf(*list, meter) : -1;
     if (entry >= 0)
         emit ConnectRequested(entry);
     else
         emit ArchiveRequested(FUrl, meter.Serial);
+}
+
+void TFleetOverviewPage::showEvent(QShowEvent *AEvent)
+{
+    QWidget::showEvent(AEvent);
+    FRefresher->SetPaused(false);
+}
+
+void TFleetOverviewPage::hideEvent(QHideEvent *AEvent)
+{
+    QWidget::hideEvent(AEvent);
+    FRefresher->SetPaused(true);
 }

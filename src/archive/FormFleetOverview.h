@@ -14,6 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -54,8 +56,12 @@ public:
     // URL stops). AOpen, when given, opens it (on the reader's thread).
     void SetArchive(const QString &AUrl, TFleetOverviewRefresher::TOpener AOpen = {});
     QString Archive() const { return FUrl; }
-    // The device list double-clicks look in (may be null).
-    void SetDeviceList(const TQALList *AList) { FList = AList; }
+    // The device list double-clicks look in (may return null).
+    void SetDeviceList(std::function<const TQALList *()> AList) { FList = std::move(AList); }
+    void SetDeviceList(const TQALList *AList)
+    {
+        FList = [AList] { return AList; };
+    }
 
     // The device-list entry that reads AMeter (caption and port, else the
     // caption alone when only one entry has it); -1 when there is none.
@@ -75,12 +81,17 @@ signals:
     // The meter is not in the device list: show it from the archive.
     void ArchiveRequested(const QString &AUrl, const QString &ASerial);
 
+protected:
+    // The archive is read only while the page is on screen.
+    void showEvent(QShowEvent *AEvent) override;
+    void hideEvent(QHideEvent *AEvent) override;
+
 private:
     void RowsRead(std::vector<TArchiveOverviewRow> ARows, qint64 ANowUtcMs);
     void UpdateStatus();
 
     QString FUrl;
-    const TQALList *FList = nullptr;
+    std::function<const TQALList *()> FList;
     TFleetOverviewModel *FModel;
     TFleetOverviewFilter *FProxy;
     TFleetOverviewRefresher *FRefresher;

@@ -265,7 +265,7 @@ private slots:
             l.SaveToFile(list);
             QFile f(ini);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nLastFileName=%1\nZurIndex=2\nPageIndex=12\nCizíKlíč=1\n")
+            f.write(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nLastFileName=%1\nZurIndex=2\nPageIndex=13\nCizíKlíč=1\n")
                         .arg(list)
                         .toUtf8());
         }
@@ -275,7 +275,11 @@ private slots:
             TMainForm form({ini, &d});
             QCOMPARE(form.ListData().Count(), 3);
             QCOMPARE(form.SelectedRow(), 2);
-            QCOMPARE(form.Tabs()->currentIndex(), 0); // PageIndex 12 of twelve tabs: ignored
+            // PageIndex 13 of thirteen tabs: ignored; the first visible tab
+            // stays (the overview is shown only where an archive exists).
+            QCOMPARE(form.Tabs()->currentIndex(), form.Tabs()->isTabVisible(TMainForm::tabOverview)
+                                                      ? int(TMainForm::tabOverview)
+                                                      : int(TMainForm::tabInfo));
             QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("RBLight"))->isChecked());
             QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight), QColor(0x0078D7)); // "Windows10"
             // Choosing "Carbon" in the dark list checks "Tmavý" and applies it.
