@@ -4,7 +4,9 @@
 // sparkline draws the last day of P2 power, and a double-click connects to a
 // meter of the device list or asks for archive mode for any other.
 
+#include "app/FormOverviewTab.h"
 #include "app/FormTheme.h"
+#include "archive/Archive.h"
 #include "archive/FormFleetOverview.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207DateTime.h"
@@ -14,7 +16,9 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -135,6 +139,46 @@ private slots:
             QVERIFY2(inkColumns > (spark.width() - 6) * 3 / 4,
                      qPrintable(QStringLiteral("row %1: line in %2 of %3 columns").arg(row).arg(inkColumns).arg(spark.width())));
         }
+    }
+
+    void tabShownOnlyWithAnArchive_data()
+    {
+        QTest::addColumn<QString>("settings"); // %1: an existing archive, %2: a missing file
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("archive chosen and there") << "[Archive]\nUrl=sqlite:%1\n" << true;
+        QTest::newRow("archive chosen but missing") << "[Archive]\nUrl=sqlite:%2\n" << false;
+        QTest::newRow("no settings file") << "" << false;
+    }
+    void tabShownOnlyWithAnArchive()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, visible);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("a.sqlite"));
+        {
+            QString error;
+            QVERIFY2(TArchive::Open(QStringLiteral("sqlite:") + archive, &error), qPrintable(error));
+        }
+        QString ini;
+        if (!settings.isEmpty()) {
+            ini = dir.filePath(QStringLiteral("rovav.ini"));
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QString(settings)
+                        .replace(QStringLiteral("%1"), archive)
+                        .replace(QStringLiteral("%2"), dir.filePath(QStringLiteral("missing.sqlite")))
+                        .toUtf8());
+        }
+        QTabWidget tabs;
+        auto *sheet = new QWidget;
+        tabs.addTab(sheet, QStringLiteral("Přehled"));
+        tabs.addTab(new QWidget, QStringLiteral("Info"));
+        TOverviewTab tab(&tabs, 0, sheet, [] { return nullptr; });
+        tab.LoadSettings(ini);
+        QCOMPARE(tabs.isTabVisible(0), visible);
+        if (!visible)
+            QCOMPARE(tabs.currentIndex(), 1); // the next tab, not any
+        QCOMPARE(tab.Page()->Archive().isEmpty(), !visible);
     }
 
     void doubleClick_data()
