@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 
+#include "app/FormArchiveMode.h"
 #include "app/FormOverviewTab.h"
 #include "app/FormPageZur.h"
 #include "app/FormProgramTab.h"
@@ -255,8 +256,19 @@ void TMainForm::CreateMenu()
                      [this] { OnlineOfflineSwitch(false); });
     FActOffline = add(QStringLiteral("Režim offline (prohlížet údaje na SD kartě)"), "MIOffline",
                       [this] { OnlineOfflineSwitch(true); });
+    FArchiveMode = new TArchiveModeController(*FSession, *FDialogs, this, FOptions.SettingsFile);
+    // The overview opens a meter it does not find in the device list in
+    // archive mode, and follows the archive chosen there.
+    connect(FOverview, &TOverviewTab::ArchiveRequested, this, [this](const QString &, const QString &ASerial) {
+        if (FArchiveMode->OpenArchiveMeter(ASerial))
+            FTabs->setCurrentIndex(tabStorage);
+    });
+    connect(FArchiveMode, &TArchiveModeController::Changed, this, [this] { FOverview->LoadSettings(FSettingsFile); });
+    FActArchive = add(QStringLiteral("Režim archiv (prohlížet údaje z archivu)"), "MIArchive",
+                      [this] { FArchiveMode->Enter(); });
+    connect(FArchiveMode, &TArchiveModeController::Changed, this, &TMainForm::ArchiveModeChanged);
     auto *modes = new QActionGroup(this);
-    for (QAction *a : {FActOnline, FActOffline}) {
+    for (QAction *a : {FActOnline, FActOffline, FActArchive}) {
         a->setCheckable(true);
         modes->addAction(a);
     }
@@ -378,6 +390,7 @@ void TMainForm::UpdateMenuStates()
     in.PortOpened = PortOpened();
     in.Changed = FListChanged;
     in.OfflineMode = FSession->OfflineMode();
+    in.ArchiveMode = FArchiveMode->Active();
     const TMenuStates s = MenuStates(in);
     FActOpen->setEnabled(s.Open);
     FActSave->setEnabled(s.Save);
@@ -390,6 +403,7 @@ void TMainForm::UpdateMenuStates()
     FActRemove->setEnabled(s.Remove);
     FActOnline->setChecked(s.OnlineChecked);
     FActOffline->setChecked(s.OfflineChecked);
+    FActArchive->setChecked(s.ArchiveChecked);
     FActQuit->setEnabled(s.Quit);
     FBtnConnect->setEnabled(s.Connect);
     FBtnDisconnect->setEnabled(s.Disconnect);

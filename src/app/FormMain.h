@@ -31,6 +31,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class TArchiveModeController;
 class TDUR207Client;
 class TDUR207Storage;
 class TIniFileLocaleSafe;
@@ -114,6 +115,8 @@ public:
     void SetMediaRootsProvider(std::function<QStringList()> AProvider) { FMediaRoots = std::move(AProvider); }
 
     TZurSession &Session() { return *FSession; }
+    // Archive mode: OpenArchiveMeter(serial) shows a meter of the archive.
+    TArchiveModeController &ArchiveMode() { return *FArchiveMode; }
 
     // TPageHost: the session's state and records.
     const TQALObj &ZurActive() const override { return FSession->Active(); }
@@ -123,6 +126,7 @@ public:
     bool PortOpened() const override { return FSession->PortOpened(); }
     bool OfflineMode() const override { return FSession->OfflineMode(); }
     TDUR207Storage &ZurStorage() override { return FSession->Storage(); }
+    TArchiveMeterSource *ArchiveSource() override;
     QString ZurProductName() const override { return FSession->ProductName(); }
     QString ZurVendorName() const override { return FSession->VendorName(); }
     QString ZurDescription() const override { return FSession->Description(); }
@@ -181,6 +185,7 @@ private:
 
     // Connection (FormMainConnection.cpp).
     void ConnectSession();
+    void ArchiveModeChanged();
     void RefreshPortStatus();
     TShellPortState PortState() const;
     QString ProposeDataFolder();
@@ -188,6 +193,7 @@ private:
     TOptions FOptions;
     TDialogProvider *FDialogs;
     std::unique_ptr<TZurSession> FSession;
+    TArchiveModeController *FArchiveMode = nullptr; // child of the window
     std::unique_ptr<TQALList> FList;
     TOverviewTab *FOverview = nullptr;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
@@ -230,6 +236,7 @@ private:
     QAction *FActRemove = nullptr;
     QAction *FActOnline = nullptr;
     QAction *FActOffline = nullptr;
+    QAction *FActArchive = nullptr;
     QAction *FActQuit = nullptr;
     TProgramTab *FProgramTab = nullptr;
     QLabel *FLogo = nullptr;

@@ -43,6 +43,8 @@ enum TStatement : uint8_t {
     stInsertLive,
     stNewestAggregated,
     stNewestStream,
+    stSpanAggregated,
+    stSpanStream,
     stLoadAggregated,
     stLoadStream,
     stLatestLive,
@@ -217,6 +219,13 @@ QString StatementSql(TStatement AStatement)
     case stNewestStream:
         return QStringLiteral("SELECT MAX(r.rec_time_packed) FROM stream_record r JOIN meter m ON m.id = r.meter_id "
                               "WHERE m.serial = ?");
+    case stSpanAggregated:
+        return QStringLiteral("SELECT COUNT(*), MIN(r.rec_time_packed), MAX(r.rec_time_packed) "
+                              "FROM profile_record r JOIN meter m ON m.id = r.meter_id "
+                              "WHERE m.serial = ? AND r.fid = ?");
+    case stSpanStream:
+        return QStringLiteral("SELECT COUNT(*), MIN(r.rec_time_packed), MAX(r.rec_time_packed) "
+                              "FROM stream_record r JOIN meter m ON m.id = r.meter_id WHERE m.serial = ?");
     case stLoadAggregated:
         return QStringLiteral("SELECT r.raw FROM profile_record r JOIN meter m ON m.id = r.meter_id "
                               "WHERE m.serial = ? AND r.fid = ? AND r.rec_time_packed BETWEEN ? AND ? "
@@ -938,6 +947,31 @@ std::optional<uint32_t> TArchive::NewestRecord(const QString &ASerial, uint16_t 
     const uint32_t newest = q->next() && !q->value(0).isNull() ? uint32_t(q->value(0).toLongLong()) : 0;
     q->finish();
     return newest;
+}
+
+std::optional<TArchiveSpan> TArchive::Span(const QString &ASerial, uint16_t AFid)
+{
+    TImpl &d = *FImpl;
+    if (AFid < 1 || AFid > 4) {
+        d.Fail(QStringLiteral("no profile P%1").arg(AFid));
+        return std::nullopt;
+    }
+    QSqlQuery *q = d.Query(AFid == 1 ? stSpanStream : stSpanAggregated);
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, ASerial);
+    if (AFid != 1)
+        q->bindValue(1, int(AFid));
+    if (!d.Exec(*q, QStringLiteral("cannot read the records of meter %1").arg(ASerial)))
+        return std::nullopt;
+    TArchiveSpan span;
+    if (q->next() && !q->value(1).isNull()) {
+        span.Count = uint32_t(q->value(0).toLongLong());
+        span.First = uint32_t(q->value(1).toLongLong());
+        span.Last = uint32_t(q->value(2).toLongLong());
+    }
+    q->finish();
+    return span;
 }
 
 std::optional<std::vector<TArchiveMeterInfo>> TArchive::Meters()

@@ -49,6 +49,15 @@ struct TArchiveGap
     uint32_t To = 0;   // ... and the oldest record the meter still had after it
 };
 
+// The stored records of one profile of a meter: how many, oldest and newest
+// time stamp (packed; 0 when none).
+struct TArchiveSpan
+{
+    uint32_t Count = 0;
+    uint32_t First = 0;
+    uint32_t Last = 0;
+};
+
 struct TArchiveLive
 {
     QDateTime TakenUtc;   // computer clock
@@ -128,6 +137,7 @@ public:
     // Readers.
     // Newest stored record time of a meter's profile; 0 when none, nullopt on error.
     std::optional<uint32_t> NewestRecord(const QString &ASerial, uint16_t AFid);
+    std::optional<TArchiveSpan> Span(const QString &ASerial, uint16_t AFid);
     std::optional<std::vector<TArchiveMeterInfo>> Meters();
     std::optional<std::vector<TArchiveGap>> Gaps(const QString &ASerial = {});
     // Records with AFrom <= time <= ATo (packed date-times), in time order.
