@@ -615,6 +615,17 @@ private slots:
             picker.grab().save(shots + QStringLiteral("/archive_meter_dialog.png"));
         }
 
+        // A Statistics link into the Data page loads that day from the archive.
+        storage->SetFileID(3);
+        QTRY_VERIFY(!storage->LoadData().LoadDataInProgress());
+        form->Tabs()->setCurrentIndex(TMainForm::tabStatistics);
+        TDateTime day = 0;
+        QVERIFY(TryEncodeDate(2024, 4, 4, day));
+        storage->SwitchToStoragePageAndLoadData(psgVoltage, day + 0.25);
+        QCOMPARE(form->Tabs()->currentIndex(), int(TMainForm::tabStorage));
+        QTRY_COMPARE(storage->FileID(), 2u);
+        QTRY_COMPARE(storage->LoadData().LoadedCount(), 8);
+
         d.Error();
         QVERIFY(!form->ArchiveMode().OpenArchiveMeter(QStringLiteral("999")));
         QCOMPARE(d.Texts(QStringLiteral("error")).value(0), QStringLiteral("Archiv neobsahuje elektroměr 999."));
