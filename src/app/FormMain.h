@@ -129,7 +129,7 @@ public:
     TArchiveMeterSource *ArchiveSource() override;
     QString ZurProductName() const override { return FSession->ProductName(); }
     QString ZurVendorName() const override { return FSession->VendorName(); }
-    QString ZurDescription() const override { return FSession->Description(); }
+    QString ZurDescription() const override;
     uint32_t ZurConnectTimeout() const override { return FSession->ConnectTimeout(); }
     void SetZurConnectTimeout(uint32_t AValue) override { FSession->SetConnectTimeout(AValue); }
     uint32_t zur_pin() const override { return FSession->Pin(); }

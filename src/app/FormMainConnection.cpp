@@ -7,6 +7,7 @@
 
 #include "app/FormArchiveMode.h"
 #include "app/ShellSettings.h"
+#include "archive/ArchiveMeterSource.h"
 #include "devices/ZurList.h"
 #include "storage/DUR207Storage.h"
 
@@ -110,6 +111,14 @@ QString TMainForm::ProposeDataFolder()
 TArchiveMeterSource *TMainForm::ArchiveSource()
 {
     return FArchiveMode && FSession->OfflineMode() ? FArchiveMode->Source() : nullptr;
+}
+
+QString TMainForm::ZurDescription() const
+{
+    // In archive mode the meter is named by the archive (its last caption).
+    if (const TArchiveMeterSource *source = FArchiveMode && FSession->OfflineMode() ? FArchiveMode->Source() : nullptr)
+        return source->Meter().Caption.isEmpty() ? source->Serial() : source->Meter().Caption;
+    return FSession->Description();
 }
 
 void TMainForm::ArchiveModeChanged()
