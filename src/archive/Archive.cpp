@@ -146,7 +146,11 @@ QString Prefixed(const QStringList &ANames, const QString &APrefix)
     return out.join(QStringLiteral(", "));
 }
 
-QString InsertAggregatedSql()
+constexpr int kAggregatedColumns = 11 + 12 + 2 + 24 + 7;
+
+// AROWS rows per statement: the per-statement cost (a round trip to the
+// PostgreSQL server, a step of SQLite's engine) is paid once per chunk.
+QString InsertAggregatedSql(int ARows)
 {
     using namespace ArchiveSchema;
     const QString cols =
@@ -157,10 +161,13 @@ QString InsertAggregatedSql()
         + Prefixed(AggMsrColumns(), QStringLiteral("max_")) + QStringLiteral(", ")
         + Prefixed(AggMsrColumns(), QStringLiteral("min_")) + QStringLiteral(", ")
         + Prefixed(AggCntColumns(), QStringLiteral("cnt_"));
-    const int n = 11 + 12 + 2 + 24 + 7;
-    return QStringLiteral("INSERT INTO profile_record (%1) VALUES (%2) "
+    const QString row = QStringLiteral("(") + Placeholders(kAggregatedColumns) + QStringLiteral(")");
+    QStringList rows;
+    for (int i = 0; i < ARows; ++i)
+        rows << row;
+    return QStringLiteral("INSERT INTO profile_record (%1) VALUES %2 "
                           "ON CONFLICT (meter_id, fid, rec_time_packed, rec_hash) DO NOTHING")
-        .arg(cols, Placeholders(n));
+        .arg(cols, rows.join(QStringLiteral(", ")));
 }
 
 QString InsertLiveSql()
@@ -177,7 +184,7 @@ QString StatementSql(TStatement AStatement)
 {
     switch (AStatement) {
     case stInsertAggregated:
-        return InsertAggregatedSql();
+        return InsertAggregatedSql(1);
     case stInsertStream:
         return QStringLiteral("INSERT INTO stream_record (meter_id, rec_time_packed, rec_time, rec_hash, raw, "
                               "stored_utc, item_count) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -293,10 +300,13 @@ struct TArchive::TImpl
     std::array<std::unique_ptr<QSqlQuery>, stCount> Queries;
     // The items of one P1 record go in one statement, one per item count.
     std::map<int, std::unique_ptr<QSqlQuery>> ItemQueries;
+    // Profile records go in chunks of one of a few fixed sizes.
+    std::map<int, std::unique_ptr<QSqlQuery>> AggregatedQueries;
 
     ~TImpl()
     {
         ItemQueries.clear();
+        AggregatedQueries.clear();
         for (auto &q : Queries)
             q.reset();
         if (Db.isValid())
@@ -388,9 +398,26 @@ struct TArchive::TImpl
         return q.get();
     }
 
+    QSqlQuery *AggregatedQuery(int ARows)
+    {
+        if (ARows == 1)
+            return Query(stInsertAggregated);
+        auto &q = AggregatedQueries[ARows];
+        if (!q) {
+            auto fresh = std::make_unique<QSqlQuery>(Db);
+            if (!fresh->prepare(InsertAggregatedSql(ARows))) {
+                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                return nullptr;
+            }
+            q = std::move(fresh);
+        }
+        return q.get();
+    }
+
     bool Reconnect()
     {
         ItemQueries.clear();
+        AggregatedQueries.clear();
         for (auto &q : Queries)
             q.reset();
         Db.close();
@@ -423,6 +450,8 @@ struct TArchive::TImpl
             if (q)
                 q->finish();
         for (auto &[count, q] : ItemQueries)
+            q->finish();
+        for (auto &[count, q] : AggregatedQueries)
             q->finish();
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
@@ -677,42 +706,57 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
-    QSqlQuery *q = meter ? d.Query(stInsertAggregated) : nullptr;
-    if (!q)
+    if (!meter)
         return d.Rollback();
     const QString now = NowUtcText();
     uint64_t stored = 0;
-    for (const auto &[time, index] : order) {
-        const TDUR207_filerec_aggregated &r = ARecords[index];
+    for (std::size_t first = 0; first < order.size();) {
+        // Chunks of 100, then 10, then single rows: three statement shapes.
+        const std::size_t left = order.size() - first;
+        const int rows = left >= 100 ? 100 : left >= 10 ? 10 : 1;
+        QSqlQuery *q = d.AggregatedQuery(rows);
+        if (!q)
+            return d.Rollback();
         int c = 0;
-        q->bindValue(c++, *meter);
-        q->bindValue(c++, int(AFid));
-        q->bindValue(c++, time);
-        q->bindValue(c++, PackedTimeText(r.header.datetime));
-        q->bindValue(c++, hashes[index]);
-        q->bindValue(c++, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
-        q->bindValue(c++, now);
-        q->bindValue(c++, int(r.header.status));
-        q->bindValue(c++, qint64(r.system_time_ms));
-        q->bindValue(c++, int(r.status_warnings));
-        q->bindValue(c++, int(r.status_errors));
-        for (qint64 v : EnergyValues(r.energy))
-            q->bindValue(c++, v);
-        q->bindValue(c++, double(r.max_APP15m));
-        q->bindValue(c++, double(r.max_APN15m));
-        for (const auto *block : {&r.avg, &r.max, &r.min})
-            for (float v : MsrValues(*block))
-                q->bindValue(c++, double(v));
-        for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
-                         qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
-            q->bindValue(c++, v);
-        if (!q->exec()) // the message is built only for a failure: it costs more than the row
-            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
-                              .arg(AFid)
-                              .arg(ASerial, RecordTimeText(r.header.datetime)),
+        for (std::size_t k = first; k < first + std::size_t(rows); ++k) {
+            const auto &[time, index] = order[k];
+            const TDUR207_filerec_aggregated &r = ARecords[index];
+            q->bindValue(c++, *meter);
+            q->bindValue(c++, int(AFid));
+            q->bindValue(c++, time);
+            q->bindValue(c++, PackedTimeText(r.header.datetime));
+            q->bindValue(c++, hashes[index]);
+            q->bindValue(c++, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
+            q->bindValue(c++, now);
+            q->bindValue(c++, int(r.header.status));
+            q->bindValue(c++, qint64(r.system_time_ms));
+            q->bindValue(c++, int(r.status_warnings));
+            q->bindValue(c++, int(r.status_errors));
+            for (qint64 v : EnergyValues(r.energy))
+                q->bindValue(c++, v);
+            q->bindValue(c++, double(r.max_APP15m));
+            q->bindValue(c++, double(r.max_APN15m));
+            for (const auto *block : {&r.avg, &r.max, &r.min})
+                for (float v : MsrValues(*block))
+                    q->bindValue(c++, double(v));
+            for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
+                             qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU),
+                             qint64(r.cnt.THDI)})
+                q->bindValue(c++, v);
+        }
+        if (!q->exec()) { // the message is built only for a failure: it costs more than the rows
+            const TDUR207_filerec_aggregated &from = ARecords[order[first].second];
+            const TDUR207_filerec_aggregated &to = ARecords[order[first + std::size_t(rows) - 1].second];
+            const QString span = rows == 1 ? RecordTimeText(from.header.datetime)
+                                           : RecordTimeText(from.header.datetime) + QStringLiteral(" to ")
+                                                 + RecordTimeText(to.header.datetime);
+            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)").arg(AFid).arg(ASerial, span),
                           q->lastError()),
                    d.Rollback();
-        stored += q->numRowsAffected() > 0 ? 1 : 0;
+        }
+        // Rows that were new; those already stored were left alone.
+        stored += uint64_t(std::max(0, q->numRowsAffected()));
+        first += std::size_t(rows);
     }
     if (!d.Commit())
         return false;
