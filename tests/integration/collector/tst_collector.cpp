@@ -300,6 +300,37 @@ private slots:
         QVERIFY(gaps && gaps->empty());
     }
 
+    // Meters on one line that the list gives other line settings: each is
+    // read with its own (the port opened anew between them), none with the
+    // first entry's.
+    void serialLineSettingsPerEntry()
+    {
+        TPtyPair pty;
+        QVERIFY2(pty.Start(), "socat pty pair");
+        TSimProcess sim;
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "3", "--rtu", pty.Paths[0]} + kSimArgs, 3));
+        const QString path = WriteList(FDir.path(), sim.Meters(), pty.Paths[1]);
+        TQALList list;
+        list.LoadFromFile(path);
+        list.Items(1).COMPortBdr = br9600;
+        list.Items(1).COMPortPty = ptEVEN;
+        list.SaveToFile(path);
+
+        const TRun r = RunCollector({"--list", path, "--db", Db(), "--once", "--profiles", "2,3,4", "-v"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err.right(2000)));
+        CompareArchive(sim.Meters(), pty.Paths[1]);
+        // In list order: 115200 8N1, then 9600 8E1, then 115200 8N1 again.
+        static const QRegularExpression opened(QStringLiteral("Serial \\S+ (\\d+) Bd, parity (\\d)"));
+        QStringList seen;
+        for (auto it = opened.globalMatch(r.Err); it.hasNext();) {
+            const auto m = it.next();
+            seen << m.captured(1) + QLatin1Char('/') + m.captured(2);
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("115200/%1").arg(int(ptNONE)),
+                                    QStringLiteral("9600/%1").arg(int(ptEVEN)),
+                                    QStringLiteral("115200/%1").arg(int(ptNONE))}));
+    }
+
     // The meter was away for a day and its P2 ring (10 records) wrapped.
     void wrappedRingLeavesGap()
     {
