@@ -4,6 +4,7 @@
 #include "meter/DUR207DateTime.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcArchive, "rovav.archive", QtWarningMsg)
 
@@ -302,9 +305,15 @@ struct TArchive::TImpl
     std::map<int, std::unique_ptr<QSqlQuery>> ItemQueries;
     // Profile records go in chunks of one of a few fixed sizes.
     std::map<int, std::unique_ptr<QSqlQuery>> AggregatedQueries;
+    // SQLite: the same statement on the driver's own connection handle.
+    // Qt SQL's binding costs more than SQLite's insert itself (a hashed
+    // placeholder name per value), and profile records are the bulk of
+    // what the archive writes.
+    sqlite3_stmt *SqliteAggregated = nullptr;
 
     ~TImpl()
     {
+        FinalizeSqlite();
         ItemQueries.clear();
         AggregatedQueries.clear();
         for (auto &q : Queries)
@@ -414,8 +423,40 @@ struct TArchive::TImpl
         return q.get();
     }
 
+    void FinalizeSqlite()
+    {
+        if (SqliteAggregated)
+            sqlite3_finalize(SqliteAggregated);
+        SqliteAggregated = nullptr;
+    }
+
+    // The prepared single-row insert on the SQLite connection; null with
+    // Error set when there is none.
+    sqlite3_stmt *SqliteAggregatedStatement()
+    {
+        if (SqliteAggregated)
+            return SqliteAggregated;
+        const QVariant handle = Db.driver()->handle();
+        sqlite3 *db = nullptr;
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db = *static_cast<sqlite3 *const *>(handle.constData());
+        if (!db) {
+            Fail(QStringLiteral("the SQLite driver gives no connection handle"));
+            return nullptr;
+        }
+        const QByteArray sql = InsertAggregatedSql(1).toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &SqliteAggregated,
+                               nullptr)
+            != SQLITE_OK) {
+            Fail(QStringLiteral("cannot prepare an archive statement: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            SqliteAggregated = nullptr;
+        }
+        return SqliteAggregated;
+    }
+
     bool Reconnect()
     {
+        FinalizeSqlite();
         ItemQueries.clear();
         AggregatedQueries.clear();
         for (auto &q : Queries)
@@ -453,6 +494,8 @@ struct TArchive::TImpl
             q->finish();
         for (auto &[count, q] : AggregatedQueries)
             q->finish();
+        if (SqliteAggregated)
+            sqlite3_reset(SqliteAggregated);
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCDebug(lcArchive) << "rollback:" << q.lastError().text();
@@ -494,6 +537,10 @@ struct TArchive::TImpl
 
     bool Migrate();
     bool ApplyPragmas();
+    bool StoreAggregatedSqlite(qint64 AMeter, const QString &ASerial, uint16_t AFid,
+                               const std::vector<TDUR207_filerec_aggregated> &ARecords,
+                               const std::vector<std::pair<qint64, std::size_t>> &AOrder,
+                               const std::vector<qint64> &AHashes, const QString &ANow, uint64_t &AStored);
 };
 
 bool TArchive::TImpl::ApplyPragmas()
@@ -693,6 +740,73 @@ std::vector<std::pair<qint64, std::size_t>> InsertOrder(const std::vector<TRecor
 
 } // namespace
 
+namespace {
+
+void BindText(sqlite3_stmt *AStatement, int AColumn, const QVariant &AText)
+{
+    if (AText.isNull()) {
+        sqlite3_bind_null(AStatement, AColumn);
+        return;
+    }
+    const QByteArray utf8 = AText.toString().toUtf8();
+    sqlite3_bind_text(AStatement, AColumn, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+// The rows of StoreAggregated on SQLite, inside its transaction: the same
+// values, bound straight to the driver's statement.
+bool TArchive::TImpl::StoreAggregatedSqlite(qint64 AMeter, const QString &ASerial, uint16_t AFid,
+                                            const std::vector<TDUR207_filerec_aggregated> &ARecords,
+                                            const std::vector<std::pair<qint64, std::size_t>> &AOrder,
+                                            const std::vector<qint64> &AHashes, const QString &ANow,
+                                            uint64_t &AStored)
+{
+    sqlite3_stmt *q = SqliteAggregatedStatement();
+    if (!q)
+        return false;
+    const QByteArray now = ANow.toUtf8();
+    for (const auto &[time, index] : AOrder) {
+        const TDUR207_filerec_aggregated &r = ARecords[index];
+        int c = 1;
+        sqlite3_bind_int64(q, c++, AMeter);
+        sqlite3_bind_int(q, c++, AFid);
+        sqlite3_bind_int64(q, c++, time);
+        BindText(q, c++, PackedTimeText(r.header.datetime));
+        sqlite3_bind_int64(q, c++, AHashes[index]);
+        sqlite3_bind_blob(q, c++, &r, int(sizeof r), SQLITE_STATIC);
+        sqlite3_bind_text(q, c++, now.constData(), int(now.size()), SQLITE_STATIC);
+        sqlite3_bind_int(q, c++, r.header.status);
+        sqlite3_bind_int64(q, c++, qint64(r.system_time_ms));
+        sqlite3_bind_int(q, c++, r.status_warnings);
+        sqlite3_bind_int(q, c++, r.status_errors);
+        for (qint64 v : EnergyValues(r.energy))
+            sqlite3_bind_int64(q, c++, v);
+        sqlite3_bind_double(q, c++, double(r.max_APP15m));
+        sqlite3_bind_double(q, c++, double(r.max_APN15m));
+        for (const auto *block : {&r.avg, &r.max, &r.min})
+            for (float v : MsrValues(*block))
+                sqlite3_bind_double(q, c++, double(v));
+        for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
+                         qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
+            sqlite3_bind_int64(q, c++, v);
+        const int rc = sqlite3_step(q);
+        const int changed = sqlite3_changes(sqlite3_db_handle(q));
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(q)));
+            sqlite3_reset(q);
+            sqlite3_clear_bindings(q);
+            return Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3): %4")
+                              .arg(AFid)
+                              .arg(ASerial, RecordTimeText(r.header.datetime), text));
+        }
+        sqlite3_reset(q);
+        AStored += changed > 0 ? 1 : 0;
+    }
+    sqlite3_clear_bindings(q);
+    return true;
+}
+
 bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
                                const std::vector<TDUR207_filerec_aggregated> &ARecords)
 {
@@ -710,6 +824,14 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
         return d.Rollback();
     const QString now = NowUtcText();
     uint64_t stored = 0;
+    if (d.Engine == aeSQLite) {
+        if (!d.StoreAggregatedSqlite(*meter, ASerial, AFid, ARecords, order, hashes, now, stored))
+            return d.Rollback();
+        if (!d.Commit())
+            return false;
+        d.Stored = stored;
+        return true;
+    }
     for (std::size_t first = 0; first < order.size();) {
         // Chunks of 100, then 10, then single rows: three statement shapes.
         const std::size_t left = order.size() - first;
