@@ -500,7 +500,8 @@ private slots:
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QLatin1String("archive: ")));
+        const QString log = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY(log.contains(QLatin1String("archive: ")));
 
         // The archive's P1 equals the ring wherever both reach.
         QString openError;
@@ -510,7 +511,7 @@ private slots:
             TRings rings;
             QVERIFY(ReadRings(m, rings, true));
             const auto stored = archive->LoadStream(m.Serial, rings.Stream.front().header.datetime, 0xFFFFFFFFu);
-            QVERIFY(stored && !stored->empty());
+            QVERIFY2(stored && !stored->empty(), qPrintable(m.Serial + QLatin1Char('\n') + log.right(3000)));
             QVERIFY(stored->size() <= rings.Stream.size());
             for (size_t i = 0; i < stored->size(); ++i)
                 QVERIFY2(SameRecord((*stored)[i], rings.Stream[i]), qPrintable(QStringLiteral("%1 P1 record %2")
