@@ -67,13 +67,12 @@ TCollectorLink::~TCollectorLink()
 void TCollectorLink::DropClient()
 {
     ++FClientGeneration; // answers still posted are dropped
-    if (FStream) {
+    if (FStream)
         FCtx.Writer.Cancel(*FStream); // a worker waiting in Push goes on
-        FStream.reset();
-    }
-    // The worker stops with the client: only then may its handlers and the
-    // loader it calls go.
+    // The worker stops with the client: only then may its handlers, the
+    // loader it calls and the stream it pushes to go.
     FClient.reset();
+    FStream.reset();
     FBindings.clear();
     FLoader.reset();
 }
