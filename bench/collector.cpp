@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -51,20 +52,24 @@ QString WriteList(const QString &ADir, const std::vector<uint16_t> &APorts)
     return path;
 }
 
-double LoaderMs(uint16_t APort, int &ARecords)
+// The loader alone on an open connection; ACompletion: where the client
+// runs its completions (the viewer's hand-over, or the worker as in the
+// collector).
+double LoaderMs(uint16_t APort, int &ARecords, TMBCompletion ACompletion)
 {
-    TDUR207Client client;
+    TDUR207Client client(ACompletion);
     client.OpenPortTCP(QStringLiteral("127.0.0.1"), APort);
     if (!QTest::qWaitFor([&] { return client.PortOpened(); }, 5000))
         throw std::runtime_error("cannot connect to the simulator");
     TDUR207_storage_info info{};
-    bool have = false;
-    client.on_zur_read_storage_info = [&](uint8_t, TMBCBError, const QString &, const TDUR207_storage_info &A) {
-        info = A;
-        have = true;
-    };
+    std::atomic<bool> have = false;
+    const TBinding binding = client.Bind(client.on_zur_read_storage_info,
+                                         [&](uint8_t, TMBCBError, const QString &, const TDUR207_storage_info &A) {
+                                             info = A;
+                                             have = true;
+                                         });
     client.zur_read_storage_info(1);
-    if (!QTest::qWaitFor([&] { return have; }, 5000))
+    if (!QTest::qWaitFor([&] { return have.load(); }, 5000))
         throw std::runtime_error("no storage description");
     TPSLoadData loader;
     loader.AttachClient(client, [] { return uint8_t(1); });
@@ -79,7 +84,6 @@ double LoaderMs(uint16_t APort, int &ARecords)
     loop.exec();
     const double ms = t.nsecsElapsed() / 1e6;
     ARecords = loader.LoadedCount();
-    loader.DetachClient();
     return ms;
 }
 
@@ -123,10 +127,11 @@ int CatchUp(const QStringList &AArgs)
     sim.Start();
     QTemporaryDir dir;
     const QString list = WriteList(dir.path(), {sim.TcpPort()});
-    std::vector<double> loader, collector, phase;
+    std::vector<double> loader, headless, collector, phase;
     int records = 0;
     for (int r = 0; r < rounds; ++r) {
-        loader.push_back(LoaderMs(sim.TcpPort(), records));
+        loader.push_back(LoaderMs(sim.TcpPort(), records, mbcOwnerThread));
+        headless.push_back(LoaderMs(sim.TcpPort(), records, mbcWorkerThread));
         int exitCode = -1;
         const QString db = QStringLiteral("sqlite:%1/r%2.sqlite").arg(dir.path()).arg(r);
         double phaseMs = 0;
@@ -135,10 +140,13 @@ int CatchUp(const QStringList &AArgs)
         if (exitCode != 0)
             throw std::runtime_error("collector pass failed");
     }
-    const bench::TStats l = bench::Summarize(loader), c = bench::Summarize(collector), p = bench::Summarize(phase);
+    const bench::TStats l = bench::Summarize(loader), h = bench::Summarize(headless), c = bench::Summarize(collector),
+                        p = bench::Summarize(phase);
     out << "full P2 ring, " << records << " records, " << rounds << " rounds (ms min / median / max)\n"
         << "  loader alone      " << bench::Triple(l) << "  -> " << QString::number(records * 1000.0 / l.Median, 'f', 0)
         << " records/s (median)\n"
+        << "  loader, headless  " << bench::Triple(h) << "  -> " << QString::number(records * 1000.0 / h.Median, 'f', 0)
+        << " records/s (median; completions on the worker, as in the collector)\n"
         << "  collector pass    " << bench::Triple(c) << "  -> " << QString::number(records * 1000.0 / c.Median, 'f', 0)
         << " records/s (median)\n"
         << "  catch-up phase    " << bench::Triple(p) << "  -> " << QString::number(records * 1000.0 / p.Median, 'f', 0)
@@ -146,7 +154,9 @@ int CatchUp(const QStringList &AArgs)
         << "  ratio whole pass / loader: median " << QString::number(l.Median / c.Median, 'f', 2) << ", best "
         << QString::number(l.Min / c.Min, 'f', 2) << "\n"
         << "  ratio catch-up phase / loader: median " << QString::number(l.Median / p.Median, 'f', 2) << ", best "
-        << QString::number(l.Min / p.Min, 'f', 2) << "\n";
+        << QString::number(l.Min / p.Min, 'f', 2) << "\n"
+        << "  ratio catch-up phase / headless loader: median " << QString::number(h.Median / p.Median, 'f', 2)
+        << ", best " << QString::number(h.Min / p.Min, 'f', 2) << "\n";
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "meter/DUR207DateTime.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -22,6 +23,8 @@
 #include <limits>
 #include <map>
 #include <numeric>
+
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcArchive, "rovav.archive", QtWarningMsg)
 
@@ -153,7 +156,11 @@ QString Prefixed(const QStringList &ANames, const QString &APrefix)
     return out.join(QStringLiteral(", "));
 }
 
-QString InsertAggregatedSql()
+constexpr int kAggregatedColumns = 11 + 12 + 2 + 24 + 7;
+
+// AROWS rows per statement: the per-statement cost (a round trip to the
+// PostgreSQL server, a step of SQLite's engine) is paid once per chunk.
+QString InsertAggregatedSql(int ARows)
 {
     using namespace ArchiveSchema;
     const QString cols =
@@ -164,10 +171,13 @@ QString InsertAggregatedSql()
         + Prefixed(AggMsrColumns(), QStringLiteral("max_")) + QStringLiteral(", ")
         + Prefixed(AggMsrColumns(), QStringLiteral("min_")) + QStringLiteral(", ")
         + Prefixed(AggCntColumns(), QStringLiteral("cnt_"));
-    const int n = 11 + 12 + 2 + 24 + 7;
-    return QStringLiteral("INSERT INTO profile_record (%1) VALUES (%2) "
+    const QString row = QStringLiteral("(") + Placeholders(kAggregatedColumns) + QStringLiteral(")");
+    QStringList rows;
+    for (int i = 0; i < ARows; ++i)
+        rows << row;
+    return QStringLiteral("INSERT INTO profile_record (%1) VALUES %2 "
                           "ON CONFLICT (meter_id, fid, rec_time_packed, rec_hash) DO NOTHING")
-        .arg(cols, Placeholders(n));
+        .arg(cols, rows.join(QStringLiteral(", ")));
 }
 
 QString InsertLiveSql()
@@ -184,7 +194,7 @@ QString StatementSql(TStatement AStatement)
 {
     switch (AStatement) {
     case stInsertAggregated:
-        return InsertAggregatedSql();
+        return InsertAggregatedSql(1);
     case stInsertStream:
         return QStringLiteral("INSERT INTO stream_record (meter_id, rec_time_packed, rec_time, rec_hash, raw, "
                               "stored_utc, item_count) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -338,10 +348,19 @@ struct TArchive::TImpl
     std::array<std::unique_ptr<QSqlQuery>, stCount> Queries;
     // The items of one P1 record go in one statement, one per item count.
     std::map<int, std::unique_ptr<QSqlQuery>> ItemQueries;
+    // Profile records go in chunks of one of a few fixed sizes.
+    std::map<int, std::unique_ptr<QSqlQuery>> AggregatedQueries;
+    // SQLite: the same statement on the driver's own connection handle.
+    // Qt SQL's binding costs more than SQLite's insert itself (a hashed
+    // placeholder name per value), and profile records are the bulk of
+    // what the archive writes.
+    sqlite3_stmt *SqliteAggregated = nullptr;
 
     ~TImpl()
     {
+        FinalizeSqlite();
         ItemQueries.clear();
+        AggregatedQueries.clear();
         for (auto &q : Queries)
             q.reset();
         if (Db.isValid())
@@ -433,9 +452,58 @@ struct TArchive::TImpl
         return q.get();
     }
 
+    QSqlQuery *AggregatedQuery(int ARows)
+    {
+        if (ARows == 1)
+            return Query(stInsertAggregated);
+        auto &q = AggregatedQueries[ARows];
+        if (!q) {
+            auto fresh = std::make_unique<QSqlQuery>(Db);
+            if (!fresh->prepare(InsertAggregatedSql(ARows))) {
+                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                return nullptr;
+            }
+            q = std::move(fresh);
+        }
+        return q.get();
+    }
+
+    void FinalizeSqlite()
+    {
+        if (SqliteAggregated)
+            sqlite3_finalize(SqliteAggregated);
+        SqliteAggregated = nullptr;
+    }
+
+    // The prepared single-row insert on the SQLite connection; null with
+    // Error set when there is none.
+    sqlite3_stmt *SqliteAggregatedStatement()
+    {
+        if (SqliteAggregated)
+            return SqliteAggregated;
+        const QVariant handle = Db.driver()->handle();
+        sqlite3 *db = nullptr;
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db = *static_cast<sqlite3 *const *>(handle.constData());
+        if (!db) {
+            Fail(QStringLiteral("the SQLite driver gives no connection handle"));
+            return nullptr;
+        }
+        const QByteArray sql = InsertAggregatedSql(1).toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &SqliteAggregated,
+                               nullptr)
+            != SQLITE_OK) {
+            Fail(QStringLiteral("cannot prepare an archive statement: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            SqliteAggregated = nullptr;
+        }
+        return SqliteAggregated;
+    }
+
     bool Reconnect()
     {
+        FinalizeSqlite();
         ItemQueries.clear();
+        AggregatedQueries.clear();
         for (auto &q : Queries)
             q.reset();
         Db.close();
@@ -469,6 +537,10 @@ struct TArchive::TImpl
                 q->finish();
         for (auto &[count, q] : ItemQueries)
             q->finish();
+        for (auto &[count, q] : AggregatedQueries)
+            q->finish();
+        if (SqliteAggregated)
+            sqlite3_reset(SqliteAggregated);
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("ROLLBACK")))
             qCDebug(lcArchive) << "rollback:" << q.lastError().text();
@@ -510,6 +582,10 @@ struct TArchive::TImpl
 
     bool Migrate();
     bool ApplyPragmas();
+    bool StoreAggregatedSqlite(qint64 AMeter, const QString &ASerial, uint16_t AFid,
+                               const std::vector<TDUR207_filerec_aggregated> &ARecords,
+                               const std::vector<std::pair<qint64, std::size_t>> &AOrder,
+                               const std::vector<qint64> &AHashes, const QString &ANow, uint64_t &AStored);
 };
 
 bool TArchive::TImpl::ApplyPragmas()
@@ -713,6 +789,73 @@ std::vector<std::pair<qint64, std::size_t>> InsertOrder(const std::vector<TRecor
 
 } // namespace
 
+namespace {
+
+void BindText(sqlite3_stmt *AStatement, int AColumn, const QVariant &AText)
+{
+    if (AText.isNull()) {
+        sqlite3_bind_null(AStatement, AColumn);
+        return;
+    }
+    const QByteArray utf8 = AText.toString().toUtf8();
+    sqlite3_bind_text(AStatement, AColumn, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+// The rows of StoreAggregated on SQLite, inside its transaction: the same
+// values, bound straight to the driver's statement.
+bool TArchive::TImpl::StoreAggregatedSqlite(qint64 AMeter, const QString &ASerial, uint16_t AFid,
+                                            const std::vector<TDUR207_filerec_aggregated> &ARecords,
+                                            const std::vector<std::pair<qint64, std::size_t>> &AOrder,
+                                            const std::vector<qint64> &AHashes, const QString &ANow,
+                                            uint64_t &AStored)
+{
+    sqlite3_stmt *q = SqliteAggregatedStatement();
+    if (!q)
+        return false;
+    const QByteArray now = ANow.toUtf8();
+    for (const auto &[time, index] : AOrder) {
+        const TDUR207_filerec_aggregated &r = ARecords[index];
+        int c = 1;
+        sqlite3_bind_int64(q, c++, AMeter);
+        sqlite3_bind_int(q, c++, AFid);
+        sqlite3_bind_int64(q, c++, time);
+        BindText(q, c++, PackedTimeText(r.header.datetime));
+        sqlite3_bind_int64(q, c++, AHashes[index]);
+        sqlite3_bind_blob(q, c++, &r, int(sizeof r), SQLITE_STATIC);
+        sqlite3_bind_text(q, c++, now.constData(), int(now.size()), SQLITE_STATIC);
+        sqlite3_bind_int(q, c++, r.header.status);
+        sqlite3_bind_int64(q, c++, qint64(r.system_time_ms));
+        sqlite3_bind_int(q, c++, r.status_warnings);
+        sqlite3_bind_int(q, c++, r.status_errors);
+        for (qint64 v : EnergyValues(r.energy))
+            sqlite3_bind_int64(q, c++, v);
+        sqlite3_bind_double(q, c++, double(r.max_APP15m));
+        sqlite3_bind_double(q, c++, double(r.max_APN15m));
+        for (const auto *block : {&r.avg, &r.max, &r.min})
+            for (float v : MsrValues(*block))
+                sqlite3_bind_double(q, c++, double(v));
+        for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
+                         qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
+            sqlite3_bind_int64(q, c++, v);
+        const int rc = sqlite3_step(q);
+        const int changed = sqlite3_changes(sqlite3_db_handle(q));
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(q)));
+            sqlite3_reset(q);
+            sqlite3_clear_bindings(q);
+            return Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3): %4")
+                              .arg(AFid)
+                              .arg(ASerial, RecordTimeText(r.header.datetime), text));
+        }
+        sqlite3_reset(q);
+        AStored += changed > 0 ? 1 : 0;
+    }
+    sqlite3_clear_bindings(q);
+    return true;
+}
+
 bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
                                const std::vector<TDUR207_filerec_aggregated> &ARecords)
 {
@@ -726,42 +869,65 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
-    QSqlQuery *q = meter ? d.Query(stInsertAggregated) : nullptr;
-    if (!q)
+    if (!meter)
         return d.Rollback();
     const QString now = NowUtcText();
     uint64_t stored = 0;
-    for (const auto &[time, index] : order) {
-        const TDUR207_filerec_aggregated &r = ARecords[index];
+    if (d.Engine == aeSQLite) {
+        if (!d.StoreAggregatedSqlite(*meter, ASerial, AFid, ARecords, order, hashes, now, stored))
+            return d.Rollback();
+        if (!d.Commit())
+            return false;
+        d.Stored = stored;
+        return true;
+    }
+    for (std::size_t first = 0; first < order.size();) {
+        // Chunks of 100, then 10, then single rows: three statement shapes.
+        const std::size_t left = order.size() - first;
+        const int rows = left >= 100 ? 100 : left >= 10 ? 10 : 1;
+        QSqlQuery *q = d.AggregatedQuery(rows);
+        if (!q)
+            return d.Rollback();
         int c = 0;
-        q->bindValue(c++, *meter);
-        q->bindValue(c++, int(AFid));
-        q->bindValue(c++, time);
-        q->bindValue(c++, PackedTimeText(r.header.datetime));
-        q->bindValue(c++, hashes[index]);
-        q->bindValue(c++, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
-        q->bindValue(c++, now);
-        q->bindValue(c++, int(r.header.status));
-        q->bindValue(c++, qint64(r.system_time_ms));
-        q->bindValue(c++, int(r.status_warnings));
-        q->bindValue(c++, int(r.status_errors));
-        for (qint64 v : EnergyValues(r.energy))
-            q->bindValue(c++, v);
-        q->bindValue(c++, double(r.max_APP15m));
-        q->bindValue(c++, double(r.max_APN15m));
-        for (const auto *block : {&r.avg, &r.max, &r.min})
-            for (float v : MsrValues(*block))
-                q->bindValue(c++, double(v));
-        for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
-                         qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU), qint64(r.cnt.THDI)})
-            q->bindValue(c++, v);
-        if (!q->exec()) // the message is built only for a failure: it costs more than the row
-            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)")
-                              .arg(AFid)
-                              .arg(ASerial, RecordTimeText(r.header.datetime)),
+        for (std::size_t k = first; k < first + std::size_t(rows); ++k) {
+            const auto &[time, index] = order[k];
+            const TDUR207_filerec_aggregated &r = ARecords[index];
+            q->bindValue(c++, *meter);
+            q->bindValue(c++, int(AFid));
+            q->bindValue(c++, time);
+            q->bindValue(c++, PackedTimeText(r.header.datetime));
+            q->bindValue(c++, hashes[index]);
+            q->bindValue(c++, QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
+            q->bindValue(c++, now);
+            q->bindValue(c++, int(r.header.status));
+            q->bindValue(c++, qint64(r.system_time_ms));
+            q->bindValue(c++, int(r.status_warnings));
+            q->bindValue(c++, int(r.status_errors));
+            for (qint64 v : EnergyValues(r.energy))
+                q->bindValue(c++, v);
+            q->bindValue(c++, double(r.max_APP15m));
+            q->bindValue(c++, double(r.max_APN15m));
+            for (const auto *block : {&r.avg, &r.max, &r.min})
+                for (float v : MsrValues(*block))
+                    q->bindValue(c++, double(v));
+            for (qint64 v : {qint64(r.cnt.seconds), qint64(r.cnt.voltage_sag), qint64(r.cnt.phase_loss),
+                             qint64(r.cnt.overvoltage), qint64(r.cnt.overloadc), qint64(r.cnt.THDU),
+                             qint64(r.cnt.THDI)})
+                q->bindValue(c++, v);
+        }
+        if (!q->exec()) { // the message is built only for a failure: it costs more than the rows
+            const TDUR207_filerec_aggregated &from = ARecords[order[first].second];
+            const TDUR207_filerec_aggregated &to = ARecords[order[first + std::size_t(rows) - 1].second];
+            const QString span = rows == 1 ? RecordTimeText(from.header.datetime)
+                                           : RecordTimeText(from.header.datetime) + QStringLiteral(" to ")
+                                                 + RecordTimeText(to.header.datetime);
+            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)").arg(AFid).arg(ASerial, span),
                           q->lastError()),
                    d.Rollback();
-        stored += q->numRowsAffected() > 0 ? 1 : 0;
+        }
+        // Rows that were new; those already stored were left alone.
+        stored += uint64_t(std::max(0, q->numRowsAffected()));
+        first += std::size_t(rows);
     }
     if (!d.Commit())
         return false;

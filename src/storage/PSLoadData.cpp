@@ -279,6 +279,8 @@ void TPSLoadData::OnRecord(uint8_t AID, TMBCBError AErrorCode, const QString &AE
         AList.push_back(AData);
         NoteProgress(t);
         emit RecordLoaded(int(AList.size()) - 1);
+        if (!FInProgress)
+            return; // a listener stopped the load: no second Finished, no further read
         // The log line costs more than the rest of the bookkeeping; built only for a listener.
         if (isSignalConnected(QMetaMethod::fromSignal(&TPSLoadData::LoadText)))
             emit LoadText(QStringLiteral("Downloaded: index=%1 (%2) in %3 ms")

@@ -204,6 +204,34 @@ private slots:
         QCOMPARE(archive->LoadStream(kSerial, 0, kAll)->size(), 10u);
     }
 
+    void largeBatchCountsOnlyNewRecords_data() { AddEngineRows(); }
+    // A batch goes in as multi-row statements of several sizes: records
+    // already kept and a record twice in the batch add nothing, the count
+    // says what was new, and every record comes back whole.
+    void largeBatchCountsOnlyNewRecords()
+    {
+        QFETCH(bool, postgres);
+        auto archive = OpenFresh(postgres);
+        QVERIFY(archive);
+        std::vector<TDUR207_filerec_aggregated> all, kept;
+        for (int i = 0; i < 237; ++i) {
+            all.push_back(Agg(Packed(2024, 7, 1 + i / 96, (i / 4) % 24, (i % 4) * 15), i));
+            if (i % 3 == 0)
+                kept.push_back(all.back());
+        }
+        QVERIFY2(archive->StoreAggregated(kSerial, 2, kept), qPrintable(archive->LastError()));
+        QCOMPARE(archive->LastStored(), uint64_t(kept.size()));
+        std::vector<TDUR207_filerec_aggregated> batch(all.rbegin(), all.rend());
+        batch.push_back(all[100]);
+        QVERIFY2(archive->StoreAggregated(kSerial, 2, batch), qPrintable(archive->LastError()));
+        QCOMPARE(archive->LastStored(), uint64_t(all.size() - kept.size()));
+        const auto out = archive->LoadAggregated(kSerial, 2, 0, kAll);
+        QVERIFY(out);
+        QCOMPARE(out->size(), all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            QVERIFY2(SameBytes((*out)[i], all[i]), qPrintable(QString::number(i)));
+    }
+
     void equalTimesDifferentRecordsBothKept_data() { AddEngineRows(); }
     // After the meter's clock was set back two records carry one time.
     void equalTimesDifferentRecordsBothKept()

@@ -20,7 +20,8 @@ TCollector::TCollector(const TCollectorOptions &AOptions, std::function<void(con
                        std::function<void(const QString &)> AErr, QObject *AParent)
     : QObject(AParent), FOptions(AOptions), FOut(std::move(AOut)), FErr(std::move(AErr)),
       FStore(AOptions.DbUrl.isEmpty() ? TArchive::DefaultUrl() : AOptions.DbUrl, FErr),
-      FContext{FOptions, FStore, FOut, FErr}
+      FWriter(FStore.Url()),
+      FContext{FOptions, FStore, FWriter, FOut, FErr}
 {
     FContext.State = &FState;
     FClock.start();

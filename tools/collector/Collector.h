@@ -11,6 +11,7 @@
 #include "CollectorOptions.h"
 #include "CollectorState.h"
 #include "CollectorStore.h"
+#include "CollectorWriter.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -57,6 +58,8 @@ private:
     TCollectorOptions FOptions;
     std::function<void(const QString &)> FOut, FErr;
     TCollectorStore FStore;
+    // Before the links: it outlives them (their workers may wait on it).
+    TCollectorWriter FWriter;
     TCollectorState FState;
     TCollectorContext FContext;
     std::map<QString, std::unique_ptr<TCollectorLink>> FLinks;

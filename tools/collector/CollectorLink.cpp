@@ -59,8 +59,23 @@ TCollectorLink::TCollectorLink(const TCollectorLinkPlan &APlan, TCollectorContex
         FMeters.push_back(TMeter{m, {}, TCollectorBackoff{5000, 300000}, false});
 }
 
-// The loader goes before the client (member order), ending its bindings.
-TCollectorLink::~TCollectorLink() = default;
+TCollectorLink::~TCollectorLink()
+{
+    DropClient();
+}
+
+void TCollectorLink::DropClient()
+{
+    ++FClientGeneration; // answers still posted are dropped
+    if (FStream)
+        FCtx.Writer.Cancel(*FStream); // a worker waiting in Push goes on
+    // The worker stops with the client: only then may its handlers, the
+    // loader it calls and the stream it pushes to go.
+    FClient.reset();
+    FStream.reset();
+    FBindings.clear();
+    FLoader.reset();
+}
 
 void TCollectorLink::SetMeters(const std::vector<TQALObj> &AMeters)
 {
@@ -131,41 +146,113 @@ void TCollectorLink::Stop()
     if (!FBusy || FStopping)
         return;
     FStopping = true;
-    if (FLoader && FLoader->LoadDataInProgress())
-        FLoader->Stop(); // its Finished stores what was loaded, then the pass ends
+    // The loader stops at its next record; what it loaded is stored, then
+    // the pass ends.
+    FStopLoad = true;
 }
 
 void TCollectorLink::OpenPort()
 {
-    FLoader.reset();
-    ReleaseBindings();
-    FClient = std::make_unique<TDUR207Client>();
+    if (FClient)
+        FClient->ClosePort();
+    DropClient();
+    FClient = std::make_unique<TDUR207Client>(mbcWorkerThread);
+    const uint32_t generation = FClientGeneration;
+    BindClient(generation);
     const TQALObj &first = FMeters[FQueue.front()].Entry;
-    auto opened = [this](bool AOpened, const QString &AErrorText) {
-        // Called back from inside the client: continue outside it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, AOpened, AErrorText] {
-                if (AOpened) {
-                    NextMeter();
-                    return;
-                }
-                // Every meter behind the link fails the same way.
-                while (!FQueue.empty()) {
-                    FCurrent = FQueue.front();
-                    FQueue.pop_front();
-                    MeterFailed(AErrorText.isEmpty() ? QStringLiteral("port not opened") : AErrorText,
-                                QStringLiteral("connection"));
-                }
-            },
-            Qt::QueuedConnection);
+    auto opened = [this, generation](bool AOpened, const QString &AErrorText) {
+        Post(generation, [this, AOpened, AErrorText] {
+            if (AOpened) {
+                NextMeter();
+                return;
+            }
+            // Every meter behind the link fails the same way.
+            while (!FQueue.empty()) {
+                FCurrent = FQueue.front();
+                FQueue.pop_front();
+                MeterFailed(AErrorText.isEmpty() ? QStringLiteral("port not opened") : AErrorText,
+                            QStringLiteral("connection"));
+            }
+        });
     };
     qCDebug(lcCollector).noquote() << FKey << "open";
     switch (first.PortType) {
-    case qptSerial: FClient->OpenPortSerial(first.COMPort, first.COMPortBdr, first.COMPortPty, opened); break;
+    case qptSerial:
+        FOpenBaud = first.COMPortBdr;
+        FOpenParity = first.COMPortPty;
+        qCDebug(lcCollector).noquote() << FKey << BaudRateText(first.COMPortBdr) << "Bd, parity" << int(first.COMPortPty);
+        FClient->OpenPortSerial(first.COMPort, first.COMPortBdr, first.COMPortPty, opened);
+        break;
     case qptTCP: FClient->OpenPortTCP(first.Host, first.Port, opened); break;
     case qptUDP: FClient->OpenPortUDP(first.Host, first.Port, opened); break;
     }
+}
+
+void TCollectorLink::BindClient(uint32_t AGeneration)
+{
+    // Every handler runs on the client's worker and only posts the answer.
+    const uint32_t g = AGeneration;
+    FBindings.push_back(FClient->Bind(FClient->on_zur_read_config_factory,
+                                      [this, g](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                                const TDUR207_config_factory &AData, bool) {
+                                          Post(g, [=, this] { OnConfig(AID, ACode, AText, AData); });
+                                      }));
+    FBindings.push_back(FClient->Bind(FClient->on_zur_read_storage_info,
+                                      [this, g](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                                const TDUR207_storage_info &AData) {
+                                          Post(g, [=, this] { OnStorageInfo(AID, ACode, AText, AData); });
+                                      }));
+    FBindings.push_back(FClient->Bind(FClient->on_zur_read_rtc, [this, g](uint8_t AID, TMBCBError ACode,
+                                                                          const QString &AText, const TDUR207_RTC &AData) {
+        Post(g, [=, this] {
+            if (LiveFailed(AID, ACode, AText))
+                return;
+            FRtc = AData;
+            FClient->zur_read_measurement_values(AID);
+        });
+    }));
+    FBindings.push_back(FClient->Bind(FClient->on_zur_read_measurement_values,
+                                      [this, g](uint8_t AID, TMBCBError ACode, const QString &AText,
+                                                const TDUR207_measurement_values &AData) {
+                                          Post(g, [=, this] {
+                                              if (LiveFailed(AID, ACode, AText))
+                                                  return;
+                                              FValues = AData;
+                                              FClient->zur_read_energy(AID);
+                                          });
+                                      }));
+    FBindings.push_back(FClient->Bind(FClient->on_zur_read_energy, [this, g](uint8_t AID, TMBCBError ACode,
+                                                                             const QString &AText,
+                                                                             const TDUR207_energy &AData) {
+        Post(g, [=, this] {
+            if (LiveFailed(AID, ACode, AText))
+                return;
+            TArchiveLive live;
+            live.TakenUtc = QDateTime::currentDateTimeUtc();
+            live.MeterTime = PackDateTimeParts(FRtc.year, FRtc.month, FRtc.day, FRtc.hour, FRtc.minute, FRtc.second);
+            live.Values = FValues;
+            live.Energy = AData;
+            TArchive *archive = FCtx.Store.Archive();
+            if (!archive) {
+                ArchiveFailed({});
+                return;
+            }
+            if (!archive->StoreLive(Current().Serial, live)) {
+                ArchiveFailed(archive->LastError());
+                return;
+            }
+            if (FCtx.State)
+                FCtx.State->LiveTaken(Current().Serial, live);
+            MeterDone();
+        });
+    }));
+
+    // The loader: one per connection, its records handed to the writer on
+    // the worker, as they come.
+    FLoader = std::make_unique<TPSLoadData>();
+    FLoader->AttachClient(*FClient, [this] { return FUnit.load(); });
+    connect(FLoader.get(), &TPSLoadData::RecordLoaded, this, &TCollectorLink::OnRecordLoaded, Qt::DirectConnection);
+    connect(FLoader.get(), &TPSLoadData::Finished, this, &TCollectorLink::OnLoadFinished, Qt::DirectConnection);
 }
 
 void TCollectorLink::NextMeter()
@@ -180,6 +267,12 @@ void TCollectorLink::NextMeter()
         OpenPort();
         return;
     }
+    const TQALObj &next = FMeters[FQueue.front()].Entry;
+    if (next.PortType == qptSerial && (next.COMPortBdr != FOpenBaud || next.COMPortPty != FOpenParity)) {
+        // Another meter on the line that talks at other settings.
+        OpenPort();
+        return;
+    }
     FCurrent = FQueue.front();
     FQueue.pop_front();
     ReadIdentity();
@@ -187,55 +280,54 @@ void TCollectorLink::NextMeter()
 
 void TCollectorLink::ReadIdentity()
 {
-    const uint8_t unit = Current().Entry.UnitID;
-    Rebind(FBindConfig, FClient->on_zur_read_config_factory, [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                       const TDUR207_config_factory &AData, bool) {
-        if (ACode != cbeNoError || AID != unit) {
-            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
-            return;
-        }
-        TMeter &m = Current();
-        m.Serial = QString::number(AData.serial_number);
-        TArchive *archive = FCtx.Store.Archive();
-        if (!archive) {
-            ArchiveFailed({});
-            return;
-        }
-        TArchiveMeter meter;
-        meter.Serial = m.Serial;
-        meter.Product = Text(AData.product_name, sizeof AData.product_name);
-        meter.Firmware = QString::number(AData.revision_fw);
-        meter.Caption = m.Entry.Caption;
-        meter.Link = m.Entry.GetPortDesc();
-        if (!archive->StoreMeter(meter)) {
-            ArchiveFailed(archive->LastError());
-            return;
-        }
-        if (FCtx.State)
-            FCtx.State->Identified(m.Serial, Caption(), meter, EntryKey());
-        ReadStorageInfo();
-    });
     qCDebug(lcCollector).noquote() << Caption() << "read config_factory";
-    FClient->zur_read_config_factory(unit);
+    FClient->zur_read_config_factory(Current().Entry.UnitID);
+}
+
+void TCollectorLink::OnConfig(uint8_t AID, TMBCBError ACode, const QString &AText, const TDUR207_config_factory &AData)
+{
+    if (ACode != cbeNoError || AID != Current().Entry.UnitID) {
+        MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
+        return;
+    }
+    TMeter &m = Current();
+    m.Serial = QString::number(AData.serial_number);
+    TArchive *archive = FCtx.Store.Archive();
+    if (!archive) {
+        ArchiveFailed({});
+        return;
+    }
+    TArchiveMeter meter;
+    meter.Serial = m.Serial;
+    meter.Product = Text(AData.product_name, sizeof AData.product_name);
+    meter.Firmware = QString::number(AData.revision_fw);
+    meter.Caption = m.Entry.Caption;
+    meter.Link = m.Entry.GetPortDesc();
+    if (!archive->StoreMeter(meter)) {
+        ArchiveFailed(archive->LastError());
+        return;
+    }
+    if (FCtx.State)
+        FCtx.State->Identified(m.Serial, Caption(), meter, EntryKey());
+    ReadStorageInfo();
 }
 
 void TCollectorLink::ReadStorageInfo()
 {
-    const uint8_t unit = Current().Entry.UnitID;
-    Rebind(FBindStorageInfo, FClient->on_zur_read_storage_info, [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                     const TDUR207_storage_info &AData) {
-        if (ACode != cbeNoError || AID != unit) {
-            MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
-            return;
-        }
-        FInfo = AData;
-        FProfileIndex = 0;
-        // The loader calls back from inside the client; the next profile
-        // starts outside it.
-        QMetaObject::invokeMethod(this, &TCollectorLink::NextProfile, Qt::QueuedConnection);
-    });
     qCDebug(lcCollector).noquote() << Caption() << "read storage_info";
-    FClient->zur_read_storage_info(unit);
+    FClient->zur_read_storage_info(Current().Entry.UnitID);
+}
+
+void TCollectorLink::OnStorageInfo(uint8_t AID, TMBCBError ACode, const QString &AText,
+                                   const TDUR207_storage_info &AData)
+{
+    if (ACode != cbeNoError || AID != Current().Entry.UnitID) {
+        MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
+        return;
+    }
+    FInfo = AData;
+    FProfileIndex = 0;
+    NextProfile();
 }
 
 void TCollectorLink::NextProfile()
@@ -270,7 +362,6 @@ void TCollectorLink::NextProfile()
         return;
     }
     FNewest = *newest;
-    FFlushed = 0;
     FAdded = 0;
     uint32_t start = FNewest;
     FBehind = FNewest != 0 && file.dt_last != 0 && file.dt_last < FNewest;
@@ -296,116 +387,82 @@ void TCollectorLink::NextProfile()
         FNewest = 0;
     }
 
-    // A fresh loader per profile: its record lists hold one catch-up only.
-    FLoader = std::make_unique<TPSLoadData>();
-    const uint8_t unit = m.Entry.UnitID;
-    FLoader->AttachClient(*FClient, [unit] { return unit; });
+    if (!FClient->PortOpened()) {
+        MeterFailed(QStringLiteral("the connection was closed"), QStringLiteral("connection"));
+        return;
+    }
+    const uint32_t generation = ++FLoadGeneration;
+    FStream = FCtx.Writer.Begin(m.Serial, FFid, FNewest, [this, generation](const TCollectorWriteResult &AResult) {
+        // On the writer's thread.
+        QMetaObject::invokeMethod(
+            this, [this, generation, AResult] { OnProfileStored(generation, AResult); }, Qt::QueuedConnection);
+    });
+    FLoadMessage.clear();
+    FLoadedCount = 0;
+    FLoadLast = 0;
+    FStopLoad = FStopping;
+    FUnit = m.Entry.UnitID;
     FLoader->SetFileID(FFid);
     FLoader->SetStorageInfo(FInfo);
-    connect(FLoader.get(), &TPSLoadData::RecordLoaded, this, &TCollectorLink::OnRecordLoaded);
-    // Queued: the loader finishes inside a client callback.
-    // A late Finished of an earlier loader must not end this one's load.
-    const uint32_t generation = ++FLoadGeneration;
-    connect(
-        FLoader.get(), &TPSLoadData::Finished, this,
-        [this, generation] {
-            if (generation == FLoadGeneration)
-                OnLoadFinished();
-        },
-        Qt::QueuedConnection);
     const TDateTime from = UnpackDateTime(start ? start : kFirstPacked);
     qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "from" << FormatPackedDateTime(start);
     try {
         FLoader->LoadInterval(from, kLastDateTime);
     } catch (const std::exception &e) {
+        ++FLoadGeneration; // its Finished has ended the stream: that report is not awaited
+        FStream.reset();
         MeterFailed(QString::fromUtf8(e.what()));
     }
 }
 
 void TCollectorLink::OnRecordLoaded(int AIndex)
 {
+    // On the client's worker, inside the loader's answer handler: the next
+    // read goes out as soon as this returns.
     const auto index = static_cast<size_t>(AIndex);
-    if (FStoreFailed || index + 1 - FFlushed < kBatch)
-        return;
-    if (!Flush())
-        QMetaObject::invokeMethod(
-            this, [this] { FLoader->Stop(); }, Qt::QueuedConnection);
-}
-
-bool TCollectorLink::Flush()
-{
-    if (FStoreFailed)
-        return false;
-    const size_t loaded = static_cast<size_t>(FLoader->LoadedCount());
-    if (loaded <= FFlushed)
-        return true;
-    TArchive *archive = FCtx.Store.Archive();
-    if (!archive) {
-        FStoreFailed = true;
-        return false;
-    }
-    const QString &serial = Current().Serial;
-    if (FFlushed == 0 && FNewest != 0) {
-        // The ring wrapped while the meter was not read: its oldest record
-        // is newer than the newest one kept. Say where history is missing,
-        // before the records after the hole are stored.
-        const uint32_t first = FFid == 1 ? TimeOf(FLoader->DataStr()[0]) : TimeOf(FLoader->DataAgg()[0]);
-        if (first > FNewest) {
-            if (!archive->StoreGap(TArchiveGap{serial, FFid, FNewest, first})) {
-                FCtx.Store.Failed(archive->LastError());
-                FStoreFailed = true;
-                return false;
-            }
-            if (FCtx.State)
-                ++FCtx.State->Meter(serial).Gaps;
-        }
-    }
-    QElapsedTimer storeTime;
-    storeTime.start();
-    bool ok;
-    if (FFid == 1) {
-        const auto &all = FLoader->DataStr();
-        ok = archive->StoreStream(serial, std::vector<TDUR207_filerec_mstream>(all.begin() + FFlushed, all.end()));
-    } else {
-        const auto &all = FLoader->DataAgg();
-        ok = archive->StoreAggregated(serial, FFid,
-                                      std::vector<TDUR207_filerec_aggregated>(all.begin() + FFlushed, all.end()));
-    }
-    if (!ok) {
-        FCtx.Store.Failed(archive->LastError());
-        FStoreFailed = true;
-        return false;
-    }
-    FAdded += archive->LastStored();
-    if (FCtx.State)
-        ++FCtx.State->Counters().Batches;
-    qCDebug(lcCollector).noquote() << Caption() << "P" << FFid << "stored" << archive->LastStored() << "of"
-                                   << loaded - FFlushed << "in" << storeTime.elapsed() << "ms";
-    FFlushed = loaded;
-    return true;
+    const bool taken = FFid == 1 ? FCtx.Writer.Push(*FStream, FLoader->DataStr()[index])
+                                 : FCtx.Writer.Push(*FStream, FLoader->DataAgg()[index]);
+    if (!taken || FStopLoad)
+        FLoader->Stop(); // the archive failed, or the pass ends: what was taken is stored
 }
 
 void TCollectorLink::OnLoadFinished()
 {
-    if (!FLoader || FLoader->LoadDataInProgress())
+    // On the client's worker (or inside LoadInterval): what the link's
+    // thread needs once the writer has stored the rest.
+    FLoadMessage = FLoader->LastMessage();
+    FLoadedCount = static_cast<size_t>(FLoader->LoadedCount());
+    if (FLoadedCount > 0)
+        FLoadLast = FFid == 1 ? TimeOf(FLoader->DataStr().back()) : TimeOf(FLoader->DataAgg().back());
+    FCtx.Writer.End(*FStream);
+}
+
+void TCollectorLink::OnProfileStored(uint32_t AGeneration, const TCollectorWriteResult &AResult)
+{
+    if (AGeneration != FLoadGeneration || !FStream)
         return;
-    const bool stored = Flush();
-    const QString message = FLoader->LastMessage();
-    const auto loaded = static_cast<size_t>(FLoader->LoadedCount());
-    if (!stored) {
-        ArchiveFailed({});
+    FStream.reset();
+    const QString &serial = Current().Serial;
+    FAdded = AResult.Added;
+    if (FCtx.State) {
+        FCtx.State->Counters().Batches += AResult.Batches;
+        if (AResult.GapStored)
+            ++FCtx.State->Meter(serial).Gaps;
+    }
+    if (!AResult.Ok) {
+        ArchiveFailed(AResult.Error);
         return;
     }
     if (FStopping) {
         EndPass();
         return;
     }
-    if (!message.isEmpty()) {
-        MeterFailed(QStringLiteral("P%1: %2").arg(FFid).arg(message), QStringLiteral("profile"));
+    if (!FLoadMessage.isEmpty()) {
+        MeterFailed(QStringLiteral("P%1: %2").arg(FFid).arg(FLoadMessage), QStringLiteral("profile"));
         return;
     }
-    if (FBehind && loaded > 0)
-        Current().Behind[FFid] = FFid == 1 ? TimeOf(FLoader->DataStr().back()) : TimeOf(FLoader->DataAgg().back());
+    if (FBehind && FLoadedCount > 0)
+        Current().Behind[FFid] = FLoadLast;
     else if (!FBehind)
         Current().Behind[FFid] = 0;
     if (FFid == 2 && FCtx.State)
@@ -416,7 +473,7 @@ void TCollectorLink::OnLoadFinished()
         FCtx.CaughtUp(FFid, fresh, FLoadTime.nsecsElapsed());
     if (fresh > 0 || FCtx.Options.Once)
         FCtx.Progress(QStringLiteral("%1 P%2: %3 records, %4 s")
-                          .arg(Current().Serial)
+                          .arg(serial)
                           .arg(FFid)
                           .arg(fresh)
                           .arg(QString::number(FLoadTime.elapsed() / 1000.0, 'f', 1)));
@@ -429,52 +486,16 @@ void TCollectorLink::ReadLive()
         MeterDone();
         return;
     }
-    const uint8_t unit = Current().Entry.UnitID;
-    auto failed = [this, unit](uint8_t AID, TMBCBError ACode, const QString &AText) {
-        if (ACode == cbeNoError && AID == unit)
-            return false;
-        MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
-        return true;
-    };
-    Rebind(FBindEnergy, FClient->on_zur_read_energy, [this, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                 const TDUR207_energy &AData) {
-        if (failed(AID, ACode, AText))
-            return;
-        TArchiveLive live;
-        live.TakenUtc = QDateTime::currentDateTimeUtc();
-        live.MeterTime = PackDateTimeParts(FRtc.year, FRtc.month, FRtc.day, FRtc.hour, FRtc.minute, FRtc.second);
-        live.Values = FValues;
-        live.Energy = AData;
-        TArchive *archive = FCtx.Store.Archive();
-        if (!archive) {
-            ArchiveFailed({});
-            return;
-        }
-        if (!archive->StoreLive(Current().Serial, live)) {
-            ArchiveFailed(archive->LastError());
-            return;
-        }
-        if (FCtx.State)
-            FCtx.State->LiveTaken(Current().Serial, live);
-        MeterDone();
-    });
-    Rebind(FBindValues, FClient->on_zur_read_measurement_values, [this, unit, failed](uint8_t AID, TMBCBError ACode,
-                                                                  const QString &AText,
-                                                                  const TDUR207_measurement_values &AData) {
-        if (failed(AID, ACode, AText))
-            return;
-        FValues = AData;
-        FClient->zur_read_energy(unit);
-    });
-    Rebind(FBindRtc, FClient->on_zur_read_rtc, [this, unit, failed](uint8_t AID, TMBCBError ACode, const QString &AText,
-                                                   const TDUR207_RTC &AData) {
-        if (failed(AID, ACode, AText))
-            return;
-        FRtc = AData;
-        FClient->zur_read_measurement_values(unit);
-    });
     qCDebug(lcCollector).noquote() << Caption() << "live snapshot";
-    FClient->zur_read_rtc(unit);
+    FClient->zur_read_rtc(Current().Entry.UnitID);
+}
+
+bool TCollectorLink::LiveFailed(uint8_t AID, TMBCBError ACode, const QString &AText)
+{
+    if (ACode == cbeNoError && AID == Current().Entry.UnitID)
+        return false;
+    MeterFailed(ACode != cbeNoError ? AText : QStringLiteral("answer of unit %1").arg(AID), KindOf(ACode));
+    return true;
 }
 
 void TCollectorLink::NoteArchiveLag()
@@ -536,8 +557,6 @@ void TCollectorLink::MeterFailed(const QString &AText, const QString &AKind)
     const int64_t wait = m.Backoff.Failed(Now());
     FCtx.Error(QStringLiteral("%1: %2").arg(Caption(), AText)
                + (FCtx.Options.Once ? QString() : QStringLiteral(" (next try in %1 s)").arg(wait / 1000)));
-    if (FLoader && FLoader->LoadDataInProgress())
-        FLoader->Stop(); // the answer still outstanding is ignored
     QMetaObject::invokeMethod(this, &TCollectorLink::NextMeter, Qt::QueuedConnection);
 }
 
@@ -549,8 +568,6 @@ void TCollectorLink::ArchiveFailed(const QString &AText)
     FStoreFailed = true;
     Current().Failed = true;
     FQueue.clear();
-    if (FLoader && FLoader->LoadDataInProgress())
-        FLoader->Stop();
     EndPass();
 }
 
@@ -566,11 +583,9 @@ void TCollectorLink::EndPass()
 void TCollectorLink::EndPassNow()
 {
     ++FLoadGeneration;
-    FLoader.reset();
-    if (FClient) {
+    if (FClient)
         FClient->ClosePort();
-        FClient.reset();
-    }
+    DropClient();
     FBusy = false;
     FEnding = false;
     if (FHavePending)

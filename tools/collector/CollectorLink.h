@@ -10,16 +10,25 @@
 //
 // A meter that does not answer is skipped for a growing wait; a failing
 // archive ends the pass (the meter's ring still holds what was not stored).
+// Meters on one serial line that the device list gives different line
+// settings (baud rate, parity) are read one after another, the port opened
+// anew with each one's own settings.
 //
-// Threading: lives on the collector's thread. Today the client hands its
-// completions to that thread; every step below is a completion handler that
-// sends the next request, so taking completions on the worker needs only
-// the archive calls moved with them.
+// Threading: the link lives on the collector's thread; its client runs
+// completions on its worker (no hand-over). The profile loader runs there
+// too: each answer sends the next read at once and hands the record to the
+// collector's writer (TCollectorWriter), which stores it on its own thread
+// while the download goes on. The few other answers of a meter (identity,
+// storage description, live snapshot) are posted to the link's thread,
+// which takes the next step. The client's handlers are bound once per
+// connection, before its first request, and the client goes before the
+// loader, so no handler is ever changed or destroyed while a worker runs it.
 
 #include "CollectorOptions.h"
 #include "CollectorPlan.h"
 #include "CollectorState.h"
 #include "CollectorStore.h"
+#include "CollectorWriter.h"
 
 #include "meter/DUR207Client.h"
 #include "meter/DUR207Records.h"
@@ -29,6 +38,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,7 +50,8 @@ class TPSLoadData;
 struct TCollectorContext
 {
     const TCollectorOptions &Options;
-    TCollectorStore &Store;
+    TCollectorStore &Store;  // meters, newest records, gaps' checks, live snapshots
+    TCollectorWriter &Writer; // profile records
     std::function<void(const QString &)> Progress; // a line for stdout
     std::function<void(const QString &)> Error;    // a line for stderr
     // Optional: a profile caught up (records new to the archive, from the
@@ -55,7 +66,7 @@ class TCollectorLink : public QObject
     Q_OBJECT
 public:
     // Records stored per transaction at most.
-    static constexpr size_t kBatch = 1000;
+    static constexpr size_t kBatch = TCollectorWriter::kBatch;
 
     TCollectorLink(const TCollectorLinkPlan &APlan, TCollectorContext &AContext, QObject *AParent = nullptr);
     ~TCollectorLink() override;
@@ -99,10 +110,27 @@ private:
     void ReadIdentity();
     void ReadStorageInfo();
     void NextProfile();
+    void OnConfig(uint8_t AID, TMBCBError ACode, const QString &AText, const TDUR207_config_factory &AData);
+    void OnStorageInfo(uint8_t AID, TMBCBError ACode, const QString &AText, const TDUR207_storage_info &AData);
     void OnRecordLoaded(int AIndex);
     void OnLoadFinished();
-    bool Flush();
+    void OnProfileStored(uint32_t AGeneration, const TCollectorWriteResult &AResult);
     void ReadLive();
+    bool LiveFailed(uint8_t AID, TMBCBError ACode, const QString &AText);
+    void BindClient(uint32_t AGeneration);
+    void DropClient();
+    // Runs AFunc on the link's thread unless the connection changed since.
+    template <class F>
+    void Post(uint32_t AGeneration, F &&AFunc)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, AGeneration, f = std::forward<F>(AFunc)]() mutable {
+                if (AGeneration == FClientGeneration)
+                    f();
+            },
+            Qt::QueuedConnection);
+    }
     void NoteArchiveLag();
     void MeterDone();
     void NoteReadAttempt(const QString &AError);
@@ -121,22 +149,26 @@ private:
     std::vector<TQALObj> FPending;
     bool FHavePending = false;
 
-    std::unique_ptr<TDUR207Client> FClient;
-    // The link's own handlers on the client, one slot each, rebound per step.
-    TBinding FBindConfig, FBindStorageInfo, FBindEnergy, FBindValues, FBindRtc;
+    // One client and one loader per connection; the client's handlers
+    // (one slot each) are bound when it is made. DropClient ends them in
+    // the safe order.
     std::unique_ptr<TPSLoadData> FLoader;
-
-    template <class F, class THandler>
-    void Rebind(TBinding &ABinding, TClientEvent<F> &AEvent, THandler &&AHandler)
-    {
-        ABinding.Release();
-        ABinding = FClient->Bind(AEvent, std::forward<THandler>(AHandler));
-    }
-    void ReleaseBindings()
-    {
-        for (TBinding *b : {&FBindConfig, &FBindStorageInfo, &FBindEnergy, &FBindValues, &FBindRtc})
-            b->Release();
-    }
+    std::unique_ptr<TDUR207Client> FClient;
+    std::vector<TBinding> FBindings;
+    uint32_t FClientGeneration = 0;
+    // The serial line settings the port was opened with.
+    TComPortBaudRate FOpenBaud{};
+    TComPortParity FOpenParity{};
+    // Read by the loader on the client's worker.
+    std::atomic<uint8_t> FUnit{0};
+    std::atomic<bool> FStopLoad{false};
+    // The profile's records on their way to the archive; written by the
+    // worker, read on the link's thread after the writer's report (which
+    // the worker's End comes before).
+    std::shared_ptr<TCollectorWriter::TStream> FStream;
+    QString FLoadMessage;
+    size_t FLoadedCount = 0;
+    uint32_t FLoadLast = 0;
     QElapsedTimer FClock;
     bool FBusy = false;
     bool FStopping = false;
@@ -152,7 +184,6 @@ private:
     uint16_t FFid = 0;
     uint32_t FNewest = 0; // newest record kept; 0: no gap check
     bool FBehind = false; // the meter's records are older than the archive's newest
-    size_t FFlushed = 0;
     uint64_t FAdded = 0; // records the archive did not have yet
     uint32_t FLoadGeneration = 0;
     QElapsedTimer FLoadTime;

@@ -300,6 +300,37 @@ private slots:
         QVERIFY(gaps && gaps->empty());
     }
 
+    // Meters on one line that the list gives other line settings: each is
+    // read with its own (the port opened anew between them), none with the
+    // first entry's.
+    void serialLineSettingsPerEntry()
+    {
+        TPtyPair pty;
+        QVERIFY2(pty.Start(), "socat pty pair");
+        TSimProcess sim;
+        QVERIFY(sim.StartMeters(QStringList{"--meters", "3", "--rtu", pty.Paths[0]} + kSimArgs, 3));
+        const QString path = WriteList(FDir.path(), sim.Meters(), pty.Paths[1]);
+        TQALList list;
+        list.LoadFromFile(path);
+        list.Items(1).COMPortBdr = br9600;
+        list.Items(1).COMPortPty = ptEVEN;
+        list.SaveToFile(path);
+
+        const TRun r = RunCollector({"--list", path, "--db", Db(), "--once", "--profiles", "2,3,4", "-v"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err.right(2000)));
+        CompareArchive(sim.Meters(), pty.Paths[1]);
+        // In list order: 115200 8N1, then 9600 8E1, then 115200 8N1 again.
+        static const QRegularExpression opened(QStringLiteral("Serial \\S+ (\\d+) Bd, parity (\\d)"));
+        QStringList seen;
+        for (auto it = opened.globalMatch(r.Err); it.hasNext();) {
+            const auto m = it.next();
+            seen << m.captured(1) + QLatin1Char('/') + m.captured(2);
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("115200/%1").arg(int(ptNONE)),
+                                    QStringLiteral("9600/%1").arg(int(ptEVEN)),
+                                    QStringLiteral("115200/%1").arg(int(ptNONE))}));
+    }
+
     // The meter was away for a day and its P2 ring (10 records) wrapped.
     void wrappedRingLeavesGap()
     {
@@ -469,7 +500,8 @@ private slots:
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QLatin1String("archive: ")));
+        const QString log = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY(log.contains(QLatin1String("archive: ")));
 
         // The archive's P1 equals the ring wherever both reach.
         QString openError;
@@ -479,7 +511,7 @@ private slots:
             TRings rings;
             QVERIFY(ReadRings(m, rings, true));
             const auto stored = archive->LoadStream(m.Serial, rings.Stream.front().header.datetime, 0xFFFFFFFFu);
-            QVERIFY(stored && !stored->empty());
+            QVERIFY2(stored && !stored->empty(), qPrintable(m.Serial + QLatin1Char('\n') + log.right(3000)));
             QVERIFY(stored->size() <= rings.Stream.size());
             for (size_t i = 0; i < stored->size(); ++i)
                 QVERIFY2(SameRecord((*stored)[i], rings.Stream[i]), qPrintable(QStringLiteral("%1 P1 record %2")
