@@ -5,7 +5,10 @@
 // simulator. The line is a small bus built in the test: the master and the
 // simulator each sit behind a paced wire (wirepace), the test joins the two
 // far ends and copies both directions to a third pseudo-terminal on which
-// "sniff" listens, as a listener on an RS-485 pair hears both sides.
+// "sniff" listens, as a listener on an RS-485 pair hears both sides. The
+// line runs at 2400 Bd: the hub turns with the test's event loop, and its
+// latency must stay well inside the 3.5-character pause (16 ms) that ends a
+// frame for the simulator and the listener.
 
 #include "common/PtyPair.h"
 #include "common/SimProcess.h"
@@ -110,12 +113,14 @@ private:
 TProgramRun RunSpinning(const QStringList &AArgs)
 {
     QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     p.start(CliProgram(), AArgs);
     TProgramRun r;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000)
-        QTest::qWait(20);
+    // A blocking wait (or QTest::qWait, which sleeps between its turns)
+    // would hold the hub's bytes back and cut frames apart.
+    loop.exec();
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(3000);
@@ -225,26 +230,31 @@ private slots:
     void sniffAnotherMasterOnAPacedLine()
     {
         TPacedWire masterWire, slaveWire;
-        QVERIFY(masterWire.Start(19200));
-        QVERIFY(slaveWire.Start(19200));
+        QVERIFY(masterWire.Start(2400));
+        QVERIFY(slaveWire.Start(2400));
         TPtyPair listen;
         QVERIFY(listen.Start());
         TBusHub hub;
         QVERIFY(hub.Open(masterWire.Paths[1], slaveWire.Paths[0], listen.Paths[0]));
 
         TSimProcess sim;
-        QVERIFY2(sim.Start({"--rtu", slaveWire.Paths[1] + ":19200", "--seed", "5", "--faults", "noanswer:n=1:fc=4"}),
+        QVERIFY2(sim.Start({"--rtu", slaveWire.Paths[1] + ":2400", "--seed", "5", "--faults", "noanswer:n=1:fc=4"}),
                  qPrintable(sim.Output()));
         QProcess sniff;
-        sniff.start(CliProgram(), {"sniff", "--rtu", listen.Paths[1], "--baud", "19200", "--answer-timeout", "500"});
+        sniff.start(CliProgram(), {"sniff", "--rtu", listen.Paths[1], "--baud", "2400", "--answer-timeout", "500"});
         QVERIFY(sniff.waitForStarted(5000));
-        QTest::qWait(300); // the listener opens its line
+        QTest::qWait(300); // the listener opens its line (nothing on the line yet)
 
-        const QString line = masterWire.Paths[0] + ":19200";
-        QCOMPARE(RunSpinning({"--rtu", line, "read", "status"}).Exit, 0);
-        QCOMPARE(RunSpinning({"--rtu", line, "raw", "3", "240", "2"}).Exit, 3);
-        QCOMPARE(RunSpinning({"--rtu", line, "--timeout", "400", "raw", "4", "688", "13"}).Exit, 3);
-        QTest::qWait(800);
+        const QString line = masterWire.Paths[0] + ":2400";
+        const TProgramRun read = RunSpinning({"--rtu", line, "read", "status"});
+        QVERIFY2(read.Exit == 0, qPrintable(QStringLiteral("exit %1: %2 %3").arg(read.Exit).arg(QString::fromUtf8(read.Out), read.ErrText())));
+        const TProgramRun exception = RunSpinning({"--rtu", line, "raw", "3", "240", "2"});
+        QVERIFY2(exception.Out.contains("ILLEGAL_DATA_ADDRESS"), exception.Out.constData());
+        const TProgramRun silent = RunSpinning({"--rtu", line, "--timeout", "400", "raw", "4", "688", "13"});
+        QVERIFY2(silent.Out.contains("No response"), silent.Out.constData());
+        QEventLoop settle; // the listener's answer timeout passes
+        QTimer::singleShot(800, &settle, &QEventLoop::quit);
+        settle.exec();
         sniff.terminate(); // SIGTERM: the statistics are printed on the way out
         QTRY_COMPARE_WITH_TIMEOUT(sniff.state(), QProcess::NotRunning, 5000);
         const QString out = QString::fromUtf8(sniff.readAllStandardOutput());
