@@ -18,6 +18,7 @@
 
 #include "app/FormTraffic.h"
 #include "meter/DUR207Client.h"
+#include "modbus/ModbusMonitor.h"
 #include "pages/FormPageVAW.h"
 
 #include <QApplication>
@@ -200,6 +201,20 @@ int main(int argc, char *argv[])
             }
             if (withWindow)
                 delete traffic.data();
+        }
+        {
+            // What the worker pays per transaction with the monitor on: two
+            // copies into the ring (a 161-byte answer of the measurement block).
+            TModbusMonitor monitor(10000);
+            uint8_t request[8] = {1, 3, 2, 0, 0, 78, 0, 0}, answer[161] = {1, 3, 156};
+            QElapsedTimer mt;
+            mt.start();
+            constexpr int kRecords = 1000000;
+            for (int i = 0; i < kRecords; ++i)
+                monitor.RecordOutcome(monitor.RecordRequest(mbpSerial, request, sizeof request), cbeNoError, answer,
+                                      sizeof answer);
+            std::printf("frame monitor: %.3f us per transaction recorded (%d transactions, ring of 10000)\n",
+                        mt.nsecsElapsed() / 1e3 / kRecords, kRecords);
         }
         const bench::TStats c = bench::Summarize(closed), o = bench::Summarize(open);
         std::printf("live tick through the link (read, page update, paint), 300 ticks each, alternating blocks:\n"
