@@ -45,7 +45,7 @@ const int kFunctions[] = {3, 4, 6, 16, 20, 23};
 } // namespace
 
 TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
-    : QWidget(AParent, Qt::Window), FClient(AClient), FMonitor(std::make_shared<TModbusMonitor>())
+    : QWidget(AParent, Qt::Window), FClient(&AClient), FMonitor(std::make_shared<TModbusMonitor>())
 {
     setObjectName(QStringLiteral("TrafficForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,13 +139,13 @@ TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
     connect(FTimer, &QTimer::timeout, this, [this] { Refresh(); });
     FTimer->start();
 
-    FClient.SetMonitor(FMonitor);
+    FClient->SetMonitor(FMonitor);
 }
 
 TTrafficForm::~TTrafficForm()
 {
-    if (FClient.Monitor() == FMonitor)
-        FClient.SetMonitor(nullptr);
+    if (FClient && FClient->Monitor() == FMonitor)
+        FClient->SetMonitor(nullptr);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 //
 // Threading: the UI thread; the monitor is filled on the client's worker.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -42,7 +43,8 @@ private:
     void AddRow(const TModbusFrame &AFrame);
     void RefreshStats();
 
-    TModBusClient &FClient;
+    // The main window may take the client down before its child windows go.
+    QPointer<TModBusClient> FClient;
     std::shared_ptr<TModbusMonitor> FMonitor;
     QSpinBox *FUnit = nullptr;
     QComboBox *FFunc = nullptr;
