@@ -6,19 +6,22 @@
 // simulator each sit behind a paced wire (wirepace), the test joins the two
 // far ends and copies both directions to a third pseudo-terminal on which
 // "sniff" listens, as a listener on an RS-485 pair hears both sides. The
-// line runs at 2400 Bd: the hub turns with the test's event loop, and its
-// latency must stay well inside the 3.5-character pause (16 ms) that ends a
-// frame for the simulator and the listener.
+// line runs at 2400 Bd, so the hub's copying latency stays well inside the
+// 3.5-character pause (16 ms) that ends a frame for the simulator and the
+// listener, even on a busy machine.
 
 #include "common/PtyPair.h"
 #include "common/SimProcess.h"
 
 #include <QFile>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -60,13 +63,17 @@ private:
     QProcess FProcess;
 };
 
-// Joins two line ends and copies everything to a listener's end.
+// Joins two line ends and copies everything to a listener's end, on a
+// thread of its own so the copies keep the line's timing while the test
+// waits for its programs.
 class TBusHub
 {
 public:
     ~TBusHub()
     {
-        FNotifiers.clear();
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
         for (int fd : FFds)
             if (fd >= 0)
                 ::close(fd);
@@ -78,23 +85,28 @@ public:
         for (int fd : FFds)
             if (fd < 0)
                 return false;
-        for (int side = 0; side < 2; ++side) {
-            auto n = std::make_unique<QSocketNotifier>(FFds[size_t(side)], QSocketNotifier::Read);
-            QObject::connect(n.get(), &QSocketNotifier::activated, n.get(), [this, side] { Copy(side); });
-            FNotifiers.push_back(std::move(n));
-        }
+        FThread = std::thread([this] { Run(); });
         return true;
     }
 
 private:
-    void Copy(int AFrom)
+    void Run()
     {
-        char buf[1024];
-        const ssize_t n = ::read(FFds[size_t(AFrom)], buf, sizeof buf);
-        if (n <= 0)
-            return;
-        WriteAll(FFds[size_t(1 - AFrom)], buf, n);
-        WriteAll(FFds[2], buf, n);
+        while (!FStop) {
+            pollfd p[2] = {{FFds[0], POLLIN, 0}, {FFds[1], POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                if (!(p[side].revents & POLLIN))
+                    continue;
+                char buf[1024];
+                const ssize_t n = ::read(FFds[size_t(side)], buf, sizeof buf);
+                if (n <= 0)
+                    continue;
+                WriteAll(FFds[size_t(1 - side)], buf, n);
+                WriteAll(FFds[2], buf, n);
+            }
+        }
     }
     static void WriteAll(int AFd, const char *ABuf, ssize_t ALen)
     {
@@ -106,31 +118,9 @@ private:
         }
     }
     std::vector<int> FFds;
-    std::vector<std::unique_ptr<QSocketNotifier>> FNotifiers;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
 };
-
-// Runs a program while the event loop turns (the hub lives on it).
-TProgramRun RunSpinning(const QStringList &AArgs)
-{
-    QProcess p;
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    p.start(CliProgram(), AArgs);
-    TProgramRun r;
-    // A blocking wait (or QTest::qWait, which sleeps between its turns)
-    // would hold the hub's bytes back and cut frames apart.
-    loop.exec();
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(3000);
-    } else if (p.exitStatus() == QProcess::NormalExit) {
-        r.Exit = p.exitCode();
-    }
-    r.Out = p.readAllStandardOutput();
-    r.Err = p.readAllStandardError();
-    return r;
-}
 
 } // namespace
 
@@ -246,11 +236,11 @@ private slots:
         QTest::qWait(300); // the listener opens its line (nothing on the line yet)
 
         const QString line = masterWire.Paths[0] + ":2400";
-        const TProgramRun read = RunSpinning({"--rtu", line, "read", "status"});
+        const TProgramRun read = RunProgram(CliProgram(), {"--rtu", line, "read", "status"});
         QVERIFY2(read.Exit == 0, qPrintable(QStringLiteral("exit %1: %2 %3").arg(read.Exit).arg(QString::fromUtf8(read.Out), read.ErrText())));
-        const TProgramRun exception = RunSpinning({"--rtu", line, "raw", "3", "240", "2"});
+        const TProgramRun exception = RunProgram(CliProgram(), {"--rtu", line, "raw", "3", "240", "2"});
         QVERIFY2(exception.Out.contains("ILLEGAL_DATA_ADDRESS"), exception.Out.constData());
-        const TProgramRun silent = RunSpinning({"--rtu", line, "--timeout", "400", "raw", "4", "688", "13"});
+        const TProgramRun silent = RunProgram(CliProgram(), {"--rtu", line, "--timeout", "400", "raw", "4", "688", "13"});
         QVERIFY2(silent.Out.contains("No response"), silent.Out.constData());
         QEventLoop settle; // the listener's answer timeout passes
         QTimer::singleShot(800, &settle, &QEventLoop::quit);
