@@ -8,12 +8,22 @@
 //
 // --shot saves a picture of the page after the ticks, to compare how the
 // charts look between two builds.
+//
+// Last, the live tick through the link: the measurement block read from
+// dur207-sim over TCP, handed to the page and painted, in alternating
+// blocks with the "Komunikace" window closed and open (frame monitor on the
+// client, its table refreshing on its own timer).
 
 #include "BenchCommon.h"
 
+#include "app/FormTraffic.h"
+#include "meter/DUR207Client.h"
+#include "modbus/ModbusMonitor.h"
 #include "pages/FormPageVAW.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -138,6 +148,79 @@ int main(int argc, char *argv[])
             paint.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("  repaint of ChartLine without series: median %.2f ms\n", bench::Summarize(paint).Median);
+    }
+    {
+        bench::TPeer sim(QStringLiteral(ROVAV_BENCH_SIM),
+                         {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--seed"), QStringLiteral("1")},
+                         -1);
+        TDUR207Client client;
+        QEventLoop loop;
+        bool opened = false;
+        client.OpenPortTCP(QStringLiteral("127.0.0.1"), sim.TcpPort(), [&](bool AOpened, const QString &) {
+            opened = AOpened;
+            loop.quit();
+        });
+        loop.exec();
+        if (!opened) {
+            std::printf("live tick through the link: the simulator did not accept the connection\n");
+            return 1;
+        }
+        const auto liveTick = [&] {
+            QElapsedTimer lt;
+            lt.start();
+            client.ReadHoldingRegisters(
+                1, TDUR207_measurement_values::kAddr, TDUR207_measurement_values::kRegCount,
+                [&](uint8_t AID, TMBCBError ACode, const QString &AText, uint16_t, uint16_t,
+                    const std::vector<uint16_t> &AValues) {
+                    page.on_zur_read_filerec_mfile(AID, ACode, AText,
+                                                   DUR207RecordFromRegisters<TDUR207_measurement_values>(AValues));
+                    page.UpdateChart();
+                    for (const char *name : {"ChartLine", "ChartBar", "ChartPolar"})
+                        page.findChild<QWidget *>(QString::fromLatin1(name))->repaint();
+                    loop.quit();
+                });
+            loop.exec();
+            // The rest of a 250 ms tick is idle time in which the window's
+            // timer and the event loop run.
+            QApplication::processEvents();
+            return lt.nsecsElapsed() / 1e6;
+        };
+        std::vector<double> closed, open;
+        for (int i = 0; i < 20; ++i)
+            liveTick(); // warm-up
+        QPointer<TTrafficForm> traffic;
+        for (int round = 0; round < 6; ++round) {
+            const bool withWindow = round % 2 == 1;
+            if (withWindow)
+                traffic = ShowTrafficWindow(&window, client);
+            for (int i = 0; i < 100; ++i) {
+                const double ms = liveTick();
+                (withWindow ? open : closed).push_back(ms);
+                if (withWindow && i % 10 == 9)
+                    traffic->Refresh(); // as its 250 ms timer would during the idle rest of the ticks
+            }
+            if (withWindow)
+                delete traffic.data();
+        }
+        {
+            // What the worker pays per transaction with the monitor on: two
+            // copies into the ring (a 161-byte answer of the measurement block).
+            TModbusMonitor monitor(10000);
+            uint8_t request[8] = {1, 3, 2, 0, 0, 78, 0, 0}, answer[161] = {1, 3, 156};
+            QElapsedTimer mt;
+            mt.start();
+            constexpr int kRecords = 1000000;
+            for (int i = 0; i < kRecords; ++i)
+                monitor.RecordOutcome(monitor.RecordRequest(mbpSerial, request, sizeof request), cbeNoError, answer,
+                                      sizeof answer);
+            std::printf("frame monitor: %.3f us per transaction recorded (%d transactions, ring of 10000)\n",
+                        mt.nsecsElapsed() / 1e3 / kRecords, kRecords);
+        }
+        const bench::TStats c = bench::Summarize(closed), o = bench::Summarize(open);
+        std::printf("live tick through the link (read, page update, paint), 300 ticks each, alternating blocks:\n"
+                    "  Komunikace closed: min %.3f / median %.3f / max %.3f ms\n"
+                    "  Komunikace open:   min %.3f / median %.3f / max %.3f ms (ratio of medians %.3f)\n",
+                    c.Min, c.Median, c.Max, o.Min, o.Median, o.Max, o.Median / c.Median);
     }
     std::size_t chartBytes = 0;
     for (const auto &line : page.ChartData().Lines)

@@ -8,6 +8,7 @@
 #include "app/FormPageZur.h"
 #include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
+#include "app/FormTraffic.h"
 #include "app/FormZurListView.h"
 #include "base/IniFileLS.h"
 #include "app/ShellSettings.h"
@@ -274,6 +275,7 @@ void TMainForm::CreateMenu()
     }
     FActOnline->setChecked(true);
     FMenu->addSeparator();
+    add(QStringLiteral("Komunikace..."), "MITraffic", [this] { ShowTrafficWindow(this, ZurClient()); });
     FActQuit = add(QStringLiteral("Konec"), "MIQuit", [this] { close(); });
 
     connect(FMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);

@@ -2,6 +2,7 @@
 
 #include "modbus/ModbusFrames.h"
 #include "modbus/ModbusHandOver.h"
+#include "modbus/ModbusMonitor.h"
 #include "modbus/ModbusTransport.h"
 
 #include <QByteArray>
@@ -99,6 +100,30 @@ struct TModBusClient::TPrivate
 
     // Completions to the owner thread (or on the worker in direct mode).
     TModbusHandOver HandOver;
+
+    // Frame monitor: set from any thread; the flag keeps the worker's path
+    // free of the lock while no monitor is attached.
+    std::mutex MonitorMutex;
+    std::shared_ptr<TModbusMonitor> Monitor;
+    std::atomic<bool> HasMonitor{false};
+    // worker only: the monitor of the transaction in progress and its request
+    std::shared_ptr<TModbusMonitor> TxMonitor;
+    TModbusMonitor::TPending TxPending;
+    bool TxRecorded = false;
+    uint8_t RxBytes[kMbapMaxFrame];
+    size_t RxLen = 0;
+    void MonitorTx(TModbusPortType APort, const uint8_t *AFrame, size_t ALen)
+    {
+        if (!TxMonitor) return;
+        TxPending = TxMonitor->RecordRequest(APort, AFrame, ALen);
+        TxRecorded = true;
+    }
+    void MonitorRx(const uint8_t *AFrame, size_t ALen)
+    {
+        if (!TxMonitor) return;
+        RxLen = std::min(ALen, sizeof RxBytes);
+        std::memcpy(RxBytes, AFrame, RxLen);
+    }
 
     std::thread Worker;
 
@@ -351,6 +376,14 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
     TMBCBError code = cbeNoError;
     QString text;
     LinkError.clear();
+    TxRecorded = false;
+    RxLen = 0;
+    if (HasMonitor) {
+        std::lock_guard lock(MonitorMutex);
+        TxMonitor = Monitor;
+    } else {
+        TxMonitor.reset();
+    }
     try {
         const TModbusPdu request = BuildRequestPdu(params);
         TModbusPdu answer;
@@ -365,6 +398,8 @@ void TModBusClient::TPrivate::ProcessData(TModbusRequest &ARequest)
         text = ExceptionText(e);
         values = EmptyAnswerValues(params);
     }
+    if (TxRecorded) TxMonitor->RecordOutcome(TxPending, code, RxBytes, RxLen);
+    TxMonitor.reset();
     text = MBErrorText(code, text);
     if (code == cbePortClosed && !LinkError.isEmpty()) {
         text += QStringLiteral(" (%1)").arg(LinkError);
@@ -461,6 +496,7 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
                       << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
     if (!Serial.Write(frame, frameLen))
         throw EModbusError(std::string("TModBusClient.ProcessTransactionSerial: Serial Port Write Error!"));
+    MonitorTx(mbpSerial, frame, frameLen);
     if (AID == 0) return cbeNoError;
 
     uint8_t buf[kRtuMaxFrame];
@@ -473,6 +509,7 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
     }
     if (got == 0) return cbeTimeout;
     if (got < 4) {
+        MonitorRx(buf, got);
         InvalidData(buf, got, cbeIncomplete);
         return cbeIncomplete;
     }
@@ -493,6 +530,7 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
     }
     qCDebug(lcModbus) << "rtu rx"
                       << QByteArray(reinterpret_cast<const char *>(buf), qsizetype(got)).toHex(' ');
+    MonitorRx(buf, got);
     uint8_t id = AID;
     const TMBCBError code = ParseRtuFrame(buf, got, expected, id, AAnswer);
     if (code != cbeNoError) {
@@ -524,6 +562,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
     qCDebug(lcModbus) << "tcp tx"
                       << QByteArray(reinterpret_cast<const char *>(frame), qsizetype(frameLen)).toHex(' ');
     if (!Net.Send(frame, frameLen)) return linkLost();
+    MonitorTx(mbpTCP, frame, frameLen);
     if (AID == 0) return cbeNoError;
 
     // A stream: collect the 6 header bytes, then as many as the length field
@@ -540,6 +579,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
             uint8_t id = AID;
             bool otherTransaction = false;
             const TMBCBError code = ParseMbapFrame(buf, need, tid, id, AAnswer, otherTransaction);
+            if (!otherTransaction) MonitorRx(buf, need);
             if (otherTransaction) {
                 // A late answer to an earlier request: drop it and wait on
                 // for ours, which may already follow it in the buffer.
@@ -558,6 +598,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
         const int left = int(duration_cast<milliseconds>(deadline - TModbusClock::now()).count());
         if (left < 0) {
             if (got == 0) return droppedOther ? cbeResponseMismatch : cbeTimeout;
+            MonitorRx(buf, got);
             bool otherTransaction = false;
             uint8_t id = AID;
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
@@ -566,6 +607,7 @@ TMBCBError TModBusClient::TPrivate::TransactionTCP(uint8_t &AID, const TModbusPd
         const int n = Net.Receive(buf + got, sizeof buf - got, std::min(left + 1, TNetLink::kReceiveSliceMs));
         if (n < 0) {
             if (got == 0) return linkLost();
+            MonitorRx(buf, got);
             bool otherTransaction = false;
             uint8_t id = AID;
             return ParseMbapFrame(buf, got, tid, id, AAnswer, otherTransaction);
@@ -584,6 +626,7 @@ TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPd
     const size_t frameLen = BuildMbapFrame(tid, AID, ARequest, frame);
     if (!Net.Send(frame, frameLen))
         throw EModbusError(std::string("TModBusClient.ProcessTransactionUDP: Send Error!"));
+    MonitorTx(mbpUDP, frame, frameLen);
     if (AID == 0) return cbeNoError;
 
     uint8_t buf[512];
@@ -599,6 +642,7 @@ TMBCBError TModBusClient::TPrivate::TransactionUDP(uint8_t &AID, const TModbusPd
         uint8_t id = AID;
         bool otherTransaction = false;
         const TMBCBError code = ParseMbapFrame(buf, size_t(n), tid, id, AAnswer, otherTransaction);
+        if (!otherTransaction) MonitorRx(buf, size_t(n));
         if (otherTransaction) {
             droppedOther = true;
             continue;
@@ -893,6 +937,20 @@ uint32_t TModBusClient::Timeout() const
 void TModBusClient::SetTimeout(uint32_t AValue)
 {
     FPrivate->Timeout = AValue;
+}
+
+void TModBusClient::SetMonitor(std::shared_ptr<TModbusMonitor> AMonitor)
+{
+    TPrivate &d = *FPrivate;
+    std::lock_guard lock(d.MonitorMutex);
+    d.HasMonitor = AMonitor != nullptr;
+    d.Monitor = std::move(AMonitor);
+}
+
+std::shared_ptr<TModbusMonitor> TModBusClient::Monitor() const
+{
+    std::lock_guard lock(FPrivate->MonitorMutex);
+    return FPrivate->Monitor;
 }
 
 TMBCompletion TModBusClient::Completion() const

@@ -32,6 +32,8 @@
 #include "modbus/ModbusTypes.h"
 #include "modbus/SerialPortTypes.h"
 
+class TModbusMonitor;
+
 #include <QObject>
 #include <QString>
 
@@ -153,6 +155,11 @@ public:
     void SetTimeout(uint32_t AValue);
 
     TMBCompletion Completion() const;
+
+    // Every frame from now on is recorded into AMonitor (null: none). Any
+    // thread; the transaction in progress keeps the monitor it started with.
+    void SetMonitor(std::shared_ptr<TModbusMonitor> AMonitor);
+    std::shared_ptr<TModbusMonitor> Monitor() const;
 
     // Events, raised where completions run. Called like functions; filled
     // only through Bind.

@@ -1,5 +1,6 @@
 #include "CliConnection.h"
 
+#include "CliMonitor.h"
 #include "CliVerbs.h"
 
 #include <QEventLoop>
@@ -63,7 +64,7 @@ bool ParseRtu(const QString &AText, TCliConnection &AOut)
 
 QString TakeConnectionOptions(QStringList &AArgs, TCliConnection &AOut)
 {
-    static const QStringList options{"--tcp", "--udp", "--rtu", "--unit", "--timeout"};
+    static const QStringList options{"--tcp", "--udp", "--rtu", "--unit", "--timeout", "--monitor"};
     int ports = 0;
     QStringList rest;
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
@@ -94,6 +95,10 @@ QString TakeConnectionOptions(QStringList &AArgs, TCliConnection &AOut)
             if (!ParseRtu(value, AOut))
                 return QStringLiteral("--rtu expects DEVICE[:BAUD[:PARITY]], not \"%1\"").arg(value);
             ++ports;
+        } else if (name == QLatin1String("--monitor")) {
+            if (value.isEmpty())
+                return QStringLiteral("--monitor needs a file name");
+            AOut.monitorFile = value;
         } else if (name == QLatin1String("--unit")) {
             quint64 unit = 0;
             if (!ParseUInt(value, 1, 247, unit))
@@ -115,6 +120,9 @@ QString TakeConnectionOptions(QStringList &AArgs, TCliConnection &AOut)
 
 QString OpenClientPort(TDUR207Client &AClient, const TCliConnection &AConn)
 {
+    if (!AConn.monitorFile.isEmpty() && !AClient.Monitor())
+        if (QString error = AttachMonitorFile(AClient, AConn.monitorFile); !error.isEmpty())
+            return error;
     QEventLoop loop;
     bool announced = false;
     bool opened = false;

@@ -5,6 +5,7 @@
 //
 //   --tcp HOST:PORT | --udp HOST:PORT | --rtu DEVICE[:BAUD[:PARITY]]
 //   --unit N (1..247, default 1)   --timeout MS (default: the operation's own)
+//   --monitor FILE (every frame on the link written to FILE)
 //
 // Options are taken as "--opt VALUE" or "--opt=VALUE" anywhere among the
 // arguments.
@@ -28,6 +29,7 @@ struct TCliConnection
     TComPortParity parity = ptNONE;
     uint8_t unit = 1;
     uint32_t timeout = 0; // 0: each operation's own
+    QString monitorFile;  // empty: no frame log
 };
 
 // Takes the connection options out of AArgs. Returns the usage error text,
@@ -35,7 +37,8 @@ struct TCliConnection
 QString TakeConnectionOptions(QStringList &AArgs, TCliConnection &AOut);
 
 // Opens the port and runs the event loop until the client announces the
-// result. Returns the error text, empty when the port is open.
+// result. Returns the error text, empty when the port is open. Attaches the
+// frame log of --monitor first.
 QString OpenClientPort(TDUR207Client &AClient, const TCliConnection &AConn);
 
 // Hands one JSON answer line to the frame; AError marks an answer that

@@ -30,6 +30,8 @@ int RunProfile(const QStringList &AArgs);
 int RunTable(const QStringList &AArgs);
 int RunArchive(const QStringList &AArgs);
 int RunReport(const QStringList &AArgs);
+int RunRaw(const QStringList &AArgs);
+int RunSniff(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -52,12 +54,14 @@ const cli::TCliVerb kVerbs[] = {
     {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
     {"report", "report energy|voltage --from \"FROM\" --to \"TO\" [--serial S ...] [--db URL | --card DIR | connection options] [--nominal V] [--thd-limit P] -o FILE.pdf|FILE.csv  energy or voltage-quality report", cli::RunReport},
     {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
+    {"raw", "raw FC ADDR COUNT|VALUES... [--repeat MS [--times N]] [--yes]  one Modbus request (FC 3, 4, 6, 16, 20, 23); writes take the PIN from ROVAV_PIN", cli::RunRaw},
+    {"sniff", "sniff --rtu DEVICE --baud B [--parity N|E|O] [--seconds N]  decode another master's traffic on a serial line", cli::RunSniff},
     {nullptr, nullptr, nullptr},
 };
 
 void PrintUsage(QTextStream &AOut)
 {
-    AOut << "usage: rovav-cli [connection options] VERB [arguments]\n\nverbs:\n";
+    AOut << "usage: rovav-cli [connection options] [--monitor FILE] VERB [arguments]\n\nverbs:\n";
     for (const auto &v : kVerbs)
         if (v.name)
             AOut << "  " << v.synopsis << "\n";
