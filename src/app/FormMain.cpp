@@ -50,8 +50,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("ROVAV");
-
 const char *const kTabCaptions[TMainForm::kTabCount] = {
     "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
     "Kalibrace"};
@@ -458,38 +456,31 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::LoadSettings()
 {
-    QString lastFileName;
+    TShellSettings set;
     try {
         TIniFileLocaleSafe ini;
         if (!FSettingsFile.isEmpty() && QFileInfo::exists(FSettingsFile))
             ini.LoadFromFile(FSettingsFile);
-        const QRect cur = geometry();
-        QRect r(ini.ReadInteger(kSection, QStringLiteral("Window.Left"), cur.left()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Top"), cur.top()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Width"), cur.width()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Height"), cur.height()));
+        set.Window = geometry();
+        set.Read(ini);
+        QRect r = set.Window;
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             r = ClampWindowRect(r, screen->size());
         setGeometry(r);
-        if (ini.ReadBool(kSection, QStringLiteral("Window.Maximized"), false))
+        if (set.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        const int pageIndex = ini.ReadInteger(kSection, QStringLiteral("PageIndex"), 0);
         // A hidden tab (the calibration) is never brought up by the settings.
-        if (pageIndex >= 0 && pageIndex < FTabs->count() && FTabs->isTabVisible(pageIndex))
-            FTabs->setCurrentIndex(pageIndex);
-        lastFileName = ini.ReadString(kSection, QStringLiteral("LastFileName"), QString());
-        FListPanel->SetRememberedRow(ini.ReadInteger(kSection, QStringLiteral("ZurIndex"), 0));
+        if (set.PageIndex >= 0 && set.PageIndex < FTabs->count() && FTabs->isTabVisible(set.PageIndex))
+            FTabs->setCurrentIndex(set.PageIndex);
+        FListPanel->SetRememberedRow(set.ZurIndex);
 
         FComboDark->blockSignals(true);
         FComboLight->blockSignals(true);
-        FComboDark->setCurrentIndex(FindThemeName(
-            DarkThemeNames(), ini.ReadString(kSection, QStringLiteral("DarkTheme.Name"),
-                                             QStringLiteral("Windows10 SlateGray"))));
-        if (ini.ReadBool(kSection, QStringLiteral("DarkTheme.Checked"), false))
+        FComboDark->setCurrentIndex(FindThemeName(DarkThemeNames(), set.DarkTheme));
+        if (set.DarkChecked)
             FRadioDark->setChecked(true);
-        FComboLight->setCurrentIndex(FindThemeName(
-            LightThemeNames(), ini.ReadString(kSection, QStringLiteral("LightTheme.Name"), QStringLiteral("Windows10"))));
-        if (ini.ReadBool(kSection, QStringLiteral("LightTheme.Checked"), true))
+        FComboLight->setCurrentIndex(FindThemeName(LightThemeNames(), set.LightTheme));
+        if (set.LightChecked)
             FRadioLight->setChecked(true);
         FComboDark->blockSignals(false);
         FComboLight->blockSignals(false);
@@ -502,7 +493,7 @@ void TMainForm::LoadSettings()
         FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
         return; // a failed settings read skips the list load
     }
-    FListDoc->LoadRemembered(lastFileName);
+    FListDoc->LoadRemembered(set.LastFileName);
 }
 
 void TMainForm::SaveSettings()
@@ -516,34 +507,17 @@ void TMainForm::SaveSettings()
     } catch (const std::exception &) {
         ini.Clear();
     }
-    // The section is rewritten so its keys stand in their fixed order; keys
-    // of this section that the program does not know are kept behind them.
-    const QStringList ownKeys = {QStringLiteral("Window.Maximized"), QStringLiteral("Window.Left"),
-                                 QStringLiteral("Window.Top"),       QStringLiteral("Window.Width"),
-                                 QStringLiteral("Window.Height"),    QStringLiteral("LastFileName"),
-                                 QStringLiteral("PageIndex"),        QStringLiteral("ZurIndex"),
-                                 QStringLiteral("DarkTheme.Name"),   QStringLiteral("DarkTheme.Checked"),
-                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked")};
-    QList<QPair<QString, QString>> foreign;
-    for (const QString &key : ini.ReadSection(kSection))
-        if (!ownKeys.contains(key, Qt::CaseInsensitive))
-            foreign.append({key, ini.ReadString(kSection, key, QString())});
-    ini.EraseSection(kSection);
-    ini.WriteBool(kSection, QStringLiteral("Window.Maximized"), isMaximized());
-    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    ini.WriteInteger(kSection, QStringLiteral("Window.Left"), r.left());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Top"), r.top());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Width"), r.width());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Height"), r.height());
-    ini.WriteString(kSection, QStringLiteral("LastFileName"), FListDoc->FileName());
-    ini.WriteInteger(kSection, QStringLiteral("PageIndex"), FTabs->currentIndex());
-    ini.WriteInteger(kSection, QStringLiteral("ZurIndex"), SelectedRow());
-    ini.WriteString(kSection, QStringLiteral("DarkTheme.Name"), FComboDark->currentText());
-    ini.WriteBool(kSection, QStringLiteral("DarkTheme.Checked"), FRadioDark->isChecked());
-    ini.WriteString(kSection, QStringLiteral("LightTheme.Name"), FComboLight->currentText());
-    ini.WriteBool(kSection, QStringLiteral("LightTheme.Checked"), FRadioLight->isChecked());
-    for (const auto &[key, value] : foreign)
-        ini.WriteString(kSection, key, value);
+    TShellSettings set;
+    set.Maximized = isMaximized();
+    set.Window = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    set.LastFileName = FListDoc->FileName();
+    set.PageIndex = FTabs->currentIndex();
+    set.ZurIndex = SelectedRow();
+    set.DarkTheme = FComboDark->currentText();
+    set.DarkChecked = FRadioDark->isChecked();
+    set.LightTheme = FComboLight->currentText();
+    set.LightChecked = FRadioLight->isChecked();
+    set.Write(ini);
     for (TPageZurForm *page : Pages())
         page->SaveINI(ini);
     QDir().mkpath(QFileInfo(FSettingsFile).absolutePath());
