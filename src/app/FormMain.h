@@ -32,6 +32,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class TArchiveModeController;
 class TDUR207Client;
 class TDUR207Storage;
 class TIniFileLocaleSafe;
@@ -40,6 +41,7 @@ class TProgramTab;
 class TQALObj;
 class TFormUpdateLink;
 class TZurListPanel;
+class TOverviewTab;
 
 class TMainForm : public QMainWindow, public TPageHost
 {
@@ -54,7 +56,7 @@ public:
 
     // Tab order; "Program" has no page.
     enum TTab : int {
-        tabInfo = 0, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
+        tabOverview = 0, tabInfo, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
         tabProgram, tabCalibr, kTabCount
     };
     static constexpr uint32_t kTimerInterval = TZurSession::kTimerInterval;
@@ -103,6 +105,8 @@ public:
     void SetMediaRootsProvider(std::function<QStringList()> AProvider) { FMediaRoots = std::move(AProvider); }
 
     TZurSession &Session() { return *FSession; }
+    // Archive mode: OpenArchiveMeter(serial) shows a meter of the archive.
+    TArchiveModeController &ArchiveMode() { return *FArchiveMode; }
 
     // TPageHost: the session's state and records.
     const TQALObj &ZurActive() const override { return FSession->Active(); }
@@ -112,9 +116,10 @@ public:
     bool PortOpened() const override { return FSession->PortOpened(); }
     bool OfflineMode() const override { return FSession->OfflineMode(); }
     TDUR207Storage &ZurStorage() override { return FSession->Storage(); }
+    TArchiveMeterSource *ArchiveSource() override;
     QString ZurProductName() const override { return FSession->ProductName(); }
     QString ZurVendorName() const override { return FSession->VendorName(); }
-    QString ZurDescription() const override { return FSession->Description(); }
+    QString ZurDescription() const override;
     uint32_t ZurConnectTimeout() const override { return FSession->ConnectTimeout(); }
     void SetZurConnectTimeout(uint32_t AValue) override { FSession->SetConnectTimeout(AValue); }
     uint32_t zur_pin() const override { return FSession->Pin(); }
@@ -169,6 +174,7 @@ private:
 
     // Connection (FormMainConnection.cpp).
     void ConnectSession();
+    void ArchiveModeChanged();
     void RefreshPortStatus();
     TShellPortState PortState() const;
     QString ProposeDataFolder();
@@ -178,6 +184,8 @@ private:
     std::unique_ptr<TZurSession> FSession;
     std::unique_ptr<TZurListQuestions> FListQuestions;
     std::unique_ptr<TZurListDocument> FListDoc;
+    TArchiveModeController *FArchiveMode = nullptr; // child of the window
+    TOverviewTab *FOverview = nullptr;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     bool FShownOnce = false;
@@ -212,6 +220,7 @@ private:
     QAction *FActRemove = nullptr;
     QAction *FActOnline = nullptr;
     QAction *FActOffline = nullptr;
+    QAction *FActArchive = nullptr;
     QAction *FActQuit = nullptr;
     TProgramTab *FProgramTab = nullptr;
     QLabel *FLogo = nullptr;

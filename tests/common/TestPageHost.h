@@ -38,6 +38,7 @@ public:
     QStringList StatusTexts;
     TZurSession Session;
     std::unique_ptr<TDUR207Simulator> Sim; // with ConnectToSimulator; stops before the session
+    TArchiveMeterSource *Archive = nullptr; // shown in offline mode (archive mode)
 
     // Connects the session to a simulator on APort of 127.0.0.1 (unit 1) and
     // waits until the meter answered and the first reads are done.
@@ -129,6 +130,7 @@ public:
     bool PortOpened() const override { return Session.PortOpened(); }
     bool OfflineMode() const override { return Session.OfflineMode(); }
     TDUR207Storage &ZurStorage() override { return Session.Storage(); }
+    TArchiveMeterSource *ArchiveSource() override { return Session.OfflineMode() ? Archive : nullptr; }
     QString ZurProductName() const override { return Session.ProductName(); }
     QString ZurVendorName() const override { return Session.VendorName(); }
     QString ZurDescription() const override { return Session.Description(); }
