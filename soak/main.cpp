@@ -370,7 +370,7 @@ int main(int argc, char *argv[])
         TMainForm form({QString(), &dialogs, false});
         form.resize(1280, 800);
         form.show();
-        form.LoadList(listFile);
+        form.ListDocument().Load(listFile);
 
         TDUR207Client &client = form.ZurClient();
         TCompletionCounter counter(monitor);

@@ -5,6 +5,8 @@
 // the main window and the pages a scripted one, so an unexpected box fails
 // the test instead of blocking it. Used on the user-interface thread only.
 
+#include "base/DialogRequests.h"
+
 #include <QColor>
 #include <QString>
 
@@ -12,22 +14,6 @@
 
 class QWidget;
 class TQALObj;
-
-enum TAskResult : uint8_t {
-    arYes = 0,
-    arNo,
-    arCancel,
-};
-
-struct TFileDialogRequest
-{
-    QString Title;
-    QString Filter;        // Qt syntax: "Popis (*.ext);;Všechny soubory (*.*)"
-    QString DefaultSuffix; // without the dot
-    QString Folder;        // initial folder, may be empty
-    QString FileName;      // initial file name, may be empty
-    bool PromptOverwrite = false; // save dialogs
-};
 
 // A save dialog's answer where the chosen filter matters (picture export):
 // the name as typed and the filter the user left selected.

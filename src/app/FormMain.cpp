@@ -1,5 +1,6 @@
-// TMainForm: construction, layout, menu, "Program" tab, themes, settings and
-// the device-list document. The connection lives in FormMainConnection.cpp.
+// TMainForm: construction, layout, menu, "Program" tab, themes and settings.
+// The device list is a TZurListDocument shown by the left panel; the
+// connection lives in FormMainConnection.cpp.
 
 #include "app/FormMain.h"
 
@@ -52,9 +53,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("ROVAV");
-const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
-
 const char *const kTabCaptions[TMainForm::kTabCount] = {
     "Přehled", "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
     "Kalibrace"};
@@ -95,7 +93,9 @@ TMainForm::TMainForm(const TOptions &AOptions, QWidget *AParent)
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
     // 2. - 4. The session (client, active entry, storage) and the device list.
     FSession = std::make_unique<TZurSession>(mbcOwnerThread, this);
-    FList = std::make_unique<TQALList>();
+    FListQuestions = std::make_unique<TZurListDialogs>(*FDialogs, this);
+    FListDoc = std::make_unique<TZurListDocument>(*FListQuestions);
+    connect(FListDoc.get(), &TZurListDocument::StateChanged, this, &TMainForm::UpdateMenuStates);
     CreateLayout();
     ConnectSession();
     CreateMenu();
@@ -142,15 +142,12 @@ void TMainForm::CreateLayout()
     FSplitter->setChildrenCollapsible(false);
 
     // Left panel: three buttons above the device list.
-    auto *panel = new TZurListPanel(*FList, FSplitter);
-    FLeftPanel = panel;
-    FBtnMenu = panel->BtnMenu();
-    FBtnConnect = panel->BtnConnect();
-    FBtnDisconnect = panel->BtnDisconnect();
-    FListView = panel->View();
-    FListModel = panel->Model();
-    FListDelegate = panel->Delegate();
-    RefreshListCaption();
+    FListPanel = new TZurListPanel(*FListDoc, FSplitter);
+    FLeftPanel = FListPanel;
+    FBtnMenu = FListPanel->BtnMenu();
+    FBtnConnect = FListPanel->BtnConnect();
+    FBtnDisconnect = FListPanel->BtnDisconnect();
+    FListView = FListPanel->View();
 
     // Right of the splitter: the panel button and the tabs.
     auto *right = new QWidget(FSplitter);
@@ -187,10 +184,10 @@ void TMainForm::CreateLayout()
         FTabSheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
         FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
     }
-    FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return FList.get(); }, this);
+    FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return &FListDoc->List(); }, this);
     connect(FOverview, &TOverviewTab::ConnectRequested, this, [this](int AIndex) {
-        if (AIndex >= 0 && AIndex < FList->Count())
-            Connect(&FList->Items(AIndex));
+        if (AIndex >= 0 && AIndex < ListData().Count())
+            Connect(&ListData().Items(AIndex));
     });
 
     FPanel0 = new QLabel(QStringLiteral("Stav portu"), this);
@@ -209,8 +206,8 @@ void TMainForm::CreateLayout()
         // A double-click connects the row. Copying the row into the active
         // entry without reconnecting would leave a running connection
         // polling with another entry's unit id.
-        if (AIndex.isValid() && AIndex.row() < FList->Count())
-            Connect(&FList->Items(AIndex.row()));
+        if (AIndex.isValid() && AIndex.row() < ListData().Count())
+            Connect(&ListData().Items(AIndex.row()));
     });
     connect(FTabs, &QTabWidget::currentChanged, this, [this](int AIndex) {
         if (!FShownOnce)
@@ -237,21 +234,27 @@ void TMainForm::CreateMenu()
         connect(a, &QAction::triggered, this, ASlot);
         return a;
     };
-    FActOpen = add(QStringLiteral("Otevřít seznam elektroměrů..."), "MIOpen", [this] { OpenListCommand(); });
-    FActSave = add(QStringLiteral("Uložit"), "MISave", [this] { SaveListCommand(); });
-    FActSaveAs = add(QStringLiteral("Uložit jako..."), "MISaveAs", [this] { SaveListAsCommand(); });
-    FActCloseList = add(QStringLiteral("Zavřít seznam"), "MICloseList", [this] { CloseListCommand(); });
+    FActOpen = add(QStringLiteral("Otevřít seznam elektroměrů..."), "MIOpen", [this] { FListDoc->Open(); });
+    FActSave = add(QStringLiteral("Uložit"), "MISave", [this] { FListDoc->Save(); });
+    FActSaveAs = add(QStringLiteral("Uložit jako..."), "MISaveAs", [this] { FListDoc->SaveAs(); });
+    FActCloseList = add(QStringLiteral("Zavřít seznam"), "MICloseList", [this] {
+        if (FListDoc->Close())
+            Disconnect(false);
+    });
     FMenu->addSeparator();
     FActConnect = add(QStringLiteral("Připojit elektroměr"), "MIConnect", [this] {
         const int row = SelectedRow();
         if (row >= 0)
-            Connect(&FList->Items(row));
+            Connect(&ListData().Items(row));
     });
     FActDisconnect = add(QStringLiteral("Odpojit"), "MIDisconnect", [this] { Disconnect(false); });
     FMenu->addSeparator();
-    FActAdd = add(QStringLiteral("Přidat elektroměr..."), "MIAdd", [this] { AddEntryCommand(); });
-    FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { EditEntryCommand(); });
-    FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { RemoveEntryCommand(); });
+    FActAdd = add(QStringLiteral("Přidat elektroměr..."), "MIAdd", [this] {
+        if (const int row = FListDoc->Add(SelectedRow()); row >= 0)
+            SelectRow(row);
+    });
+    FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { FListDoc->Edit(SelectedRow()); });
+    FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { FListDoc->Remove(SelectedRow()); });
     FMenu->addSeparator();
     FActOnline = add(QStringLiteral("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
                      [this] { OnlineOfflineSwitch(false); });
@@ -390,7 +393,7 @@ void TMainForm::UpdateMenuStates()
     in.Selected = SelectedRow() >= 0;
     in.Pending = FSession->Pending();
     in.PortOpened = PortOpened();
-    in.Changed = FListChanged;
+    in.Changed = FListDoc->Modified();
     in.OfflineMode = FSession->OfflineMode();
     in.ArchiveMode = FArchiveMode->Active();
     const TMenuStates s = MenuStates(in);
@@ -418,7 +421,7 @@ void TMainForm::showEvent(QShowEvent *AEvent)
         return;
     FShownOnce = true;
     UpdateMenuStates();
-    FListDelegate->SetRowHeight(3 * QFontMetrics(FListView->font()).height());
+    FListPanel->Delegate()->SetRowHeight(3 * QFontMetrics(FListView->font()).height());
     FListView->doItemsLayout();
     FActiveTab = FTabs->currentIndex();
     if (TPageZurForm *page = Page(TTab(FActiveTab)))
@@ -476,38 +479,31 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 void TMainForm::LoadSettings()
 {
     FOverview->LoadSettings(FSettingsFile);
-    QString lastFileName;
+    TShellSettings set;
     try {
         TIniFileLocaleSafe ini;
         if (!FSettingsFile.isEmpty() && QFileInfo::exists(FSettingsFile))
             ini.LoadFromFile(FSettingsFile);
-        const QRect cur = geometry();
-        QRect r(ini.ReadInteger(kSection, QStringLiteral("Window.Left"), cur.left()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Top"), cur.top()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Width"), cur.width()),
-                ini.ReadInteger(kSection, QStringLiteral("Window.Height"), cur.height()));
+        set.Window = geometry();
+        set.Read(ini);
+        QRect r = set.Window;
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             r = ClampWindowRect(r, screen->size());
         setGeometry(r);
-        if (ini.ReadBool(kSection, QStringLiteral("Window.Maximized"), false))
+        if (set.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        const int pageIndex = ini.ReadInteger(kSection, QStringLiteral("PageIndex"), 0);
         // A hidden tab (the calibration) is never brought up by the settings.
-        if (pageIndex >= 0 && pageIndex < FTabs->count() && FTabs->isTabVisible(pageIndex))
-            FTabs->setCurrentIndex(pageIndex);
-        lastFileName = ini.ReadString(kSection, QStringLiteral("LastFileName"), QString());
-        FRememberedRow = ini.ReadInteger(kSection, QStringLiteral("ZurIndex"), 0);
+        if (set.PageIndex >= 0 && set.PageIndex < FTabs->count() && FTabs->isTabVisible(set.PageIndex))
+            FTabs->setCurrentIndex(set.PageIndex);
+        FListPanel->SetRememberedRow(set.ZurIndex);
 
         FComboDark->blockSignals(true);
         FComboLight->blockSignals(true);
-        FComboDark->setCurrentIndex(FindThemeName(
-            DarkThemeNames(), ini.ReadString(kSection, QStringLiteral("DarkTheme.Name"),
-                                             QStringLiteral("Windows10 SlateGray"))));
-        if (ini.ReadBool(kSection, QStringLiteral("DarkTheme.Checked"), false))
+        FComboDark->setCurrentIndex(FindThemeName(DarkThemeNames(), set.DarkTheme));
+        if (set.DarkChecked)
             FRadioDark->setChecked(true);
-        FComboLight->setCurrentIndex(FindThemeName(
-            LightThemeNames(), ini.ReadString(kSection, QStringLiteral("LightTheme.Name"), QStringLiteral("Windows10"))));
-        if (ini.ReadBool(kSection, QStringLiteral("LightTheme.Checked"), true))
+        FComboLight->setCurrentIndex(FindThemeName(LightThemeNames(), set.LightTheme));
+        if (set.LightChecked)
             FRadioLight->setChecked(true);
         FComboDark->blockSignals(false);
         FComboLight->blockSignals(false);
@@ -520,10 +516,7 @@ void TMainForm::LoadSettings()
         FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
         return; // a failed settings read skips the list load
     }
-    // A missing file keeps its name (saving creates it); a refused file
-    // leaves the list unnamed, so no later save can write over it.
-    if (LoadList(lastFileName) != lrRefused)
-        FListFileName = lastFileName;
+    FListDoc->LoadRemembered(set.LastFileName);
 }
 
 void TMainForm::SaveSettings()
@@ -537,211 +530,32 @@ void TMainForm::SaveSettings()
     } catch (const std::exception &) {
         ini.Clear();
     }
-    // The section is rewritten so its keys stand in their fixed order; keys
-    // of this section that the program does not know are kept behind them.
-    const QStringList ownKeys = {QStringLiteral("Window.Maximized"), QStringLiteral("Window.Left"),
-                                 QStringLiteral("Window.Top"),       QStringLiteral("Window.Width"),
-                                 QStringLiteral("Window.Height"),    QStringLiteral("LastFileName"),
-                                 QStringLiteral("PageIndex"),        QStringLiteral("ZurIndex"),
-                                 QStringLiteral("DarkTheme.Name"),   QStringLiteral("DarkTheme.Checked"),
-                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked")};
-    QList<QPair<QString, QString>> foreign;
-    for (const QString &key : ini.ReadSection(kSection))
-        if (!ownKeys.contains(key, Qt::CaseInsensitive))
-            foreign.append({key, ini.ReadString(kSection, key, QString())});
-    ini.EraseSection(kSection);
-    ini.WriteBool(kSection, QStringLiteral("Window.Maximized"), isMaximized());
-    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    ini.WriteInteger(kSection, QStringLiteral("Window.Left"), r.left());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Top"), r.top());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Width"), r.width());
-    ini.WriteInteger(kSection, QStringLiteral("Window.Height"), r.height());
-    ini.WriteString(kSection, QStringLiteral("LastFileName"), FListFileName);
-    ini.WriteInteger(kSection, QStringLiteral("PageIndex"), FTabs->currentIndex());
-    ini.WriteInteger(kSection, QStringLiteral("ZurIndex"), SelectedRow());
-    ini.WriteString(kSection, QStringLiteral("DarkTheme.Name"), FComboDark->currentText());
-    ini.WriteBool(kSection, QStringLiteral("DarkTheme.Checked"), FRadioDark->isChecked());
-    ini.WriteString(kSection, QStringLiteral("LightTheme.Name"), FComboLight->currentText());
-    ini.WriteBool(kSection, QStringLiteral("LightTheme.Checked"), FRadioLight->isChecked());
-    for (const auto &[key, value] : foreign)
-        ini.WriteString(kSection, key, value);
+    TShellSettings set;
+    set.Maximized = isMaximized();
+    set.Window = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    set.LastFileName = FListDoc->FileName();
+    set.PageIndex = FTabs->currentIndex();
+    set.ZurIndex = SelectedRow();
+    set.DarkTheme = FComboDark->currentText();
+    set.DarkChecked = FRadioDark->isChecked();
+    set.LightTheme = FComboLight->currentText();
+    set.LightChecked = FRadioLight->isChecked();
+    set.Write(ini);
     for (TPageZurForm *page : Pages())
         page->SaveINI(ini);
     QDir().mkpath(QFileInfo(FSettingsFile).absolutePath());
     ini.SaveToFile(FSettingsFile);
 }
 
-// ---- Device-list document ----
+// ---- Device list ----
 
 int TMainForm::SelectedRow() const
 {
-    const QModelIndexList rows = FListView->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    return FListPanel->SelectedRow();
 }
 
 void TMainForm::SelectRow(int ARow)
 {
-    if (ARow >= 0 && ARow < FListModel->rowCount())
-        FListView->setCurrentIndex(FListModel->index(ARow, 0));
-    else
-        FListView->selectionModel()->clearSelection();
-    UpdateMenuStates();
-}
-
-void TMainForm::RefreshListCaption()
-{
-    FListModel->SetCaption(FListFileName.isEmpty()
-                               ? QStringLiteral("Seznam elektroměrů")
-                               : QStringLiteral("Seznam (%1)").arg(QFileInfo(FListFileName).completeBaseName()));
-}
-
-TMainForm::TListLoadResult TMainForm::LoadList(const QString &AFileName)
-{
-    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName))
-        return lrMissing;
-    try {
-        FList->LoadFromFile(AFileName);
-    } catch (const std::exception &e) {
-        FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
-        return lrRefused;
-    }
-    FListFileName = AFileName;
-    FListChanged = false;
-    FListModel->SetRowCount(FList->Count());
-    if (FList->Count() > 0)
-        SelectRow(0);
-    if (FRememberedRow < FList->Count())
-        SelectRow(FRememberedRow);
-    FRememberedRow = 0;
-    RefreshListCaption();
-    UpdateMenuStates();
-    return lrLoaded;
-}
-
-bool TMainForm::SaveQuestion()
-{
-    if (!FListChanged)
-        return true;
-    switch (FDialogs->AskYesNoCancel(this, QStringLiteral("Seznam elektroměrů byl pozměněn. Chcete tyto změny uložit?"))) {
-    case arYes:
-        SaveListCommand();
-        break;
-    case arNo:
-        FListChanged = false;
-        break;
-    default:
-        break;
-    }
-    UpdateMenuStates();
-    return !FListChanged;
-}
-
-void TMainForm::OpenListCommand()
-{
-    if (!SaveQuestion())
-        return;
-    TFileDialogRequest req{QStringLiteral("Otevřít seznam elektroměrů"), kListFilter, QStringLiteral("zur"),
-                           QFileInfo(FListFileName).absolutePath(), QString(), false};
-    if (FListFileName.isEmpty())
-        req.Folder.clear();
-    const QString file = FDialogs->OpenFileName(this, req);
-    if (file.isEmpty())
-        return;
-    // The chosen name becomes the list's file only when the file was read as
-    // a device list: a refused file (any JSON picked by mistake) must never
-    // be the target of the next "Uložit". The previous list, its file name,
-    // caption and "LastFileName" stay as they were.
-    if (LoadList(file) == lrMissing) {
-        FListFileName = file;
-        RefreshListCaption();
-    }
-}
-
-bool TMainForm::SaveListCommand()
-{
-    QString file = FListFileName;
-    if (file.isEmpty()) {
-        file = FDialogs->SaveFileName(this, {QStringLiteral("Uložit seznam elektroměrů"), kListFilter,
-                                             QStringLiteral("zur"), QString(), QString(), true});
-        if (file.isEmpty())
-            return false;
-        FListFileName = file;
-    }
-    try {
-        FList->SaveToFile(file);
-    } catch (const std::exception &e) {
-        FDialogs->ShowErrorMessage(this, QString::fromUtf8(e.what()));
-        return false;
-    }
-    FListChanged = false;
-    UpdateMenuStates();
-    return true;
-}
-
-void TMainForm::SaveListAsCommand()
-{
-    const QString file = FDialogs->SaveFileName(
-        this, {QStringLiteral("Uložit seznam elektroměrů"), kListFilter, QStringLiteral("zur"),
-               FListFileName.isEmpty() ? QString() : QFileInfo(FListFileName).absolutePath(),
-               QFileInfo(FListFileName).fileName(), true});
-    if (file.isEmpty())
-        return;
-    FListFileName = file;
-    SaveListCommand();
-    RefreshListCaption();
-}
-
-void TMainForm::CloseListCommand()
-{
-    if (!SaveQuestion())
-        return;
-    FList->Clear();
-    FListModel->SetRowCount(0);
-    FListFileName.clear();
-    FListChanged = false;
-    RefreshListCaption();
-    Disconnect(false);
-    UpdateMenuStates();
-}
-
-void TMainForm::AddEntryCommand()
-{
-    const int row = SelectedRow();
-    TQALObj entry;
-    if (row >= 0)
-        entry.Assign(&FList->Items(row));
-    // The dialog edits a copy; the list gets the entry only on OK, so a
-    // cancelled dialog leaves no trace.
-    if (!FDialogs->EditZURObj(this, entry))
-        return;
-    FList->Insert()->Assign(&entry);
-    FListModel->SetRowCount(FList->Count());
-    SelectRow(FList->Count() - 1);
-    FListChanged = true;
-    UpdateMenuStates();
-}
-
-void TMainForm::EditEntryCommand()
-{
-    const int row = SelectedRow();
-    if (row < 0)
-        return;
-    if (!FDialogs->EditZURObj(this, FList->Items(row)))
-        return;
-    FListModel->Repaint();
-    FListChanged = true;
-    UpdateMenuStates();
-}
-
-void TMainForm::RemoveEntryCommand()
-{
-    const int row = SelectedRow();
-    if (row < 0)
-        return;
-    if (!FDialogs->AskOkCancel(this, QStringLiteral("Odstranit ze seznamu elektroměr \"%1\"?").arg(FList->Captions(row))))
-        return;
-    FList->Delete(row);
-    FListModel->SetRowCount(FList->Count());
-    FListChanged = true;
+    FListPanel->SelectRow(ARow);
     UpdateMenuStates();
 }

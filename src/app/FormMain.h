@@ -11,6 +11,7 @@
 #include "app/PageHost.h"
 #include "app/PageRefresh.h"
 #include "app/ShellLogic.h"
+#include "devices/ZurListDocument.h"
 #include "session/ZurSession.h"
 
 #include <QMainWindow>
@@ -37,11 +38,9 @@ class TDUR207Storage;
 class TIniFileLocaleSafe;
 class TPageZurForm;
 class TProgramTab;
-class TQALList;
 class TQALObj;
 class TFormUpdateLink;
-class TZurListDelegate;
-class TZurListModel;
+class TZurListPanel;
 class TOverviewTab;
 
 class TMainForm : public QMainWindow, public TPageHost
@@ -74,23 +73,14 @@ public:
     void ZurTimerTick();   // one tick of the polling timer
     void RefreshPass();
 
-    // Device-list document commands.
-    bool SaveQuestion();   // true when the caller may go on
-    void OpenListCommand();
-    bool SaveListCommand();
-    void SaveListAsCommand();
-    void CloseListCommand();
-    void AddEntryCommand();
-    void EditEntryCommand();
-    void RemoveEntryCommand();
-    enum TListLoadResult { lrLoaded, lrMissing, lrRefused };
-    // Loads the list and adopts AFileName as its file on success only.
-    TListLoadResult LoadList(const QString &AFileName);
-    QString ListFileName() const { return FListFileName; }
-    bool ListChanged() const { return FListChanged; }
+    // The device list as a document (file, modified flag, list commands).
+    TZurListDocument &ListDocument() { return *FListDoc; }
+    bool SaveQuestion() { return FListDoc->SaveQuestion(); } // true when the caller may go on
+    QString ListFileName() const { return FListDoc->FileName(); }
+    bool ListChanged() const { return FListDoc->Modified(); }
+    TQALList &ListData() { return FListDoc->List(); }
     int SelectedRow() const;
     void SelectRow(int ARow);
-    TQALList &ListData() { return *FList; }
 
     // Appearance.
     void ApplyChosenTheme();
@@ -177,7 +167,6 @@ private:
     void CreatePages();
     void LoadSettings();
     void SaveSettings();
-    void RefreshListCaption();
     void ThemeChosen(bool ADark);
     void ResizeLogo();
     void LinkHovered(const QString &ALink);
@@ -193,18 +182,14 @@ private:
     TOptions FOptions;
     TDialogProvider *FDialogs;
     std::unique_ptr<TZurSession> FSession;
+    std::unique_ptr<TZurListQuestions> FListQuestions;
+    std::unique_ptr<TZurListDocument> FListDoc;
     TArchiveModeController *FArchiveMode = nullptr; // child of the window
-    std::unique_ptr<TQALList> FList;
     TOverviewTab *FOverview = nullptr;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     bool FShownOnce = false;
     TErrorCounter FErrors;
-
-    // Device-list document.
-    QString FListFileName;
-    bool FListChanged = false;
-    int FRememberedRow = 0;
 
     QString FSettingsFile;
     QString FOfflineFolder;
@@ -217,9 +202,8 @@ private:
     QPushButton *FBtnMenu = nullptr;
     QPushButton *FBtnConnect = nullptr;
     QPushButton *FBtnDisconnect = nullptr;
+    TZurListPanel *FListPanel = nullptr;
     QTreeView *FListView = nullptr;
-    TZurListModel *FListModel = nullptr;
-    TZurListDelegate *FListDelegate = nullptr;
     QTabWidget *FTabs = nullptr;
     QWidget *FTabSheets[kTabCount] = {};
     QLabel *FPanel0 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/FormZurListView.h"
 
+#include "app/FormDialogs.h"
 #include "devices/ZurList.h"
 
 #include <QApplication>
@@ -99,8 +100,9 @@ QSize TZurListDelegate::sizeHint(const QStyleOptionViewItem &AOption, const QMod
     return s;
 }
 
-TZurListPanel::TZurListPanel(const TQALList &AList, QWidget *AParent)
-    : QWidget(AParent)
+TZurListPanel::TZurListPanel(TZurListDocument &ADocument, QWidget *AParent)
+    : QWidget(AParent),
+      FDocument(ADocument)
 {
     setObjectName(QStringLiteral("PanelLeft"));
     auto *left = new QVBoxLayout(this);
@@ -128,7 +130,7 @@ TZurListPanel::TZurListPanel(const TQALList &AList, QWidget *AParent)
     // The panel is at least as wide as the list's 120 px and the button row's
     // own minimum, so a narrow window never cuts the captions of the buttons.
     FListView->setMinimumWidth(120);
-    FListModel = new TZurListModel(AList, this);
+    FListModel = new TZurListModel(ADocument.List(), this);
     FListDelegate = new TZurListDelegate(this);
     FListView->setModel(FListModel);
     FListView->setItemDelegate(FListDelegate);
@@ -142,4 +144,76 @@ TZurListPanel::TZurListPanel(const TQALList &AList, QWidget *AParent)
     FListView->header()->setSectionsClickable(false);
     FListView->setColumnWidth(0, 250);
     left->addWidget(FListView, 1);
+
+    FListModel->SetCaption(ADocument.Caption());
+    connect(&ADocument, &TZurListDocument::Reloaded, this, &TZurListPanel::ListReloaded);
+    connect(&ADocument, &TZurListDocument::EntriesChanged, this, &TZurListPanel::EntriesChanged);
+    connect(&ADocument, &TZurListDocument::StateChanged, this,
+            [this] { FListModel->SetCaption(FDocument.Caption()); });
+}
+
+int TZurListPanel::SelectedRow() const
+{
+    const QModelIndexList rows = FListView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TZurListPanel::SelectRow(int ARow)
+{
+    if (ARow >= 0 && ARow < FListModel->rowCount())
+        FListView->setCurrentIndex(FListModel->index(ARow, 0));
+    else
+        FListView->selectionModel()->clearSelection();
+}
+
+void TZurListPanel::ListReloaded()
+{
+    const int count = FDocument.List().Count();
+    FListModel->SetRowCount(count);
+    if (count > 0)
+        SelectRow(0);
+    if (FRememberedRow < count)
+        SelectRow(FRememberedRow);
+    FRememberedRow = 0;
+}
+
+void TZurListPanel::EntriesChanged()
+{
+    // A new row count resets the model; an edited entry only repaints, so
+    // the selection stays.
+    const int count = FDocument.List().Count();
+    if (FListModel->rowCount() != count)
+        FListModel->SetRowCount(count);
+    else
+        FListModel->Repaint();
+}
+
+void TZurListDialogs::ShowErrorMessage(const QString &AText)
+{
+    FDialogs.ShowErrorMessage(FOwner, AText);
+}
+
+bool TZurListDialogs::AskOkCancel(const QString &AText)
+{
+    return FDialogs.AskOkCancel(FOwner, AText);
+}
+
+TAskResult TZurListDialogs::AskYesNoCancel(const QString &AText)
+{
+    return FDialogs.AskYesNoCancel(FOwner, AText);
+}
+
+QString TZurListDialogs::OpenFileName(const TFileDialogRequest &ARequest)
+{
+    return FDialogs.OpenFileName(FOwner, ARequest);
+}
+
+QString TZurListDialogs::SaveFileName(const TFileDialogRequest &ARequest)
+{
+    return FDialogs.SaveFileName(FOwner, ARequest);
+}
+
+bool TZurListDialogs::EditZURObj(TQALObj &AObj)
+{
+    return FDialogs.EditZURObj(FOwner, AObj);
 }

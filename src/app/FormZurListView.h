@@ -2,7 +2,11 @@
 // The device list view of the main window's left panel. The model holds no
 // data of its own: it knows the row count and reads every row from the
 // TQALList entry of the same index; the delegate draws a row as two lines,
-// the caption in bold and the port description below it.
+// the caption in bold and the port description below it. The panel follows
+// the list document (rows, selection after a load, caption);
+// TZurListDialogs puts the document's questions to the window's dialogs.
+
+#include "devices/ZurListDocument.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -10,7 +14,7 @@
 
 class QPushButton;
 class QTreeView;
-class TQALList;
+class TDialogProvider;
 
 class TZurListModel : public QAbstractTableModel
 {
@@ -51,12 +55,20 @@ private:
 };
 
 // The left panel of the main window: the menu, connect and disconnect
-// buttons above the device list view. It only builds; the window wires it.
+// buttons above the device list view. It shows the document's list; the
+// window wires the buttons.
 class TZurListPanel : public QWidget
 {
     Q_OBJECT
 public:
-    TZurListPanel(const TQALList &AList, QWidget *AParent = nullptr);
+    TZurListPanel(TZurListDocument &ADocument, QWidget *AParent = nullptr);
+
+    // -1 when no row is selected.
+    int SelectedRow() const;
+    // A row outside the list clears the selection.
+    void SelectRow(int ARow);
+    // The row to select when the next list is loaded (the settings' choice).
+    void SetRememberedRow(int ARow) { FRememberedRow = ARow; }
 
     QPushButton *BtnMenu() const { return FBtnMenu; }
     QPushButton *BtnConnect() const { return FBtnConnect; }
@@ -66,10 +78,33 @@ public:
     TZurListDelegate *Delegate() const { return FListDelegate; }
 
 private:
+    void ListReloaded();
+    void EntriesChanged();
+
+    TZurListDocument &FDocument;
+    int FRememberedRow = 0;
     QPushButton *FBtnMenu = nullptr;
     QPushButton *FBtnConnect = nullptr;
     QPushButton *FBtnDisconnect = nullptr;
     QTreeView *FListView = nullptr;
     TZurListModel *FListModel = nullptr;
     TZurListDelegate *FListDelegate = nullptr;
+};
+
+// The list document's questions, asked with the window's dialogs.
+class TZurListDialogs : public TZurListQuestions
+{
+public:
+    TZurListDialogs(TDialogProvider &ADialogs, QWidget *AOwner) : FDialogs(ADialogs), FOwner(AOwner) {}
+
+    void ShowErrorMessage(const QString &AText) override;
+    bool AskOkCancel(const QString &AText) override;
+    TAskResult AskYesNoCancel(const QString &AText) override;
+    QString OpenFileName(const TFileDialogRequest &ARequest) override;
+    QString SaveFileName(const TFileDialogRequest &ARequest) override;
+    bool EditZURObj(TQALObj &AObj) override;
+
+private:
+    TDialogProvider &FDialogs;
+    QWidget *FOwner;
 };

@@ -1,5 +1,7 @@
 #include "app/ShellSettings.h"
 
+#include "base/IniFileLS.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -114,4 +116,51 @@ QStringList RemovableMediaRoots()
     }
     std::sort(roots.begin(), roots.end());
     return roots;
+}
+
+void TShellSettings::Read(const TIniFileLocaleSafe &AIni)
+{
+    const QString &s = kSection;
+    Window = QRect(AIni.ReadInteger(s, QStringLiteral("Window.Left"), Window.left()),
+                   AIni.ReadInteger(s, QStringLiteral("Window.Top"), Window.top()),
+                   AIni.ReadInteger(s, QStringLiteral("Window.Width"), Window.width()),
+                   AIni.ReadInteger(s, QStringLiteral("Window.Height"), Window.height()));
+    Maximized = AIni.ReadBool(s, QStringLiteral("Window.Maximized"), Maximized);
+    PageIndex = AIni.ReadInteger(s, QStringLiteral("PageIndex"), PageIndex);
+    LastFileName = AIni.ReadString(s, QStringLiteral("LastFileName"), LastFileName);
+    ZurIndex = AIni.ReadInteger(s, QStringLiteral("ZurIndex"), ZurIndex);
+    DarkTheme = AIni.ReadString(s, QStringLiteral("DarkTheme.Name"), DarkTheme);
+    DarkChecked = AIni.ReadBool(s, QStringLiteral("DarkTheme.Checked"), DarkChecked);
+    LightTheme = AIni.ReadString(s, QStringLiteral("LightTheme.Name"), LightTheme);
+    LightChecked = AIni.ReadBool(s, QStringLiteral("LightTheme.Checked"), LightChecked);
+}
+
+void TShellSettings::Write(TIniFileLocaleSafe &AIni) const
+{
+    const QString &s = kSection;
+    const QStringList ownKeys = {QStringLiteral("Window.Maximized"), QStringLiteral("Window.Left"),
+                                 QStringLiteral("Window.Top"),       QStringLiteral("Window.Width"),
+                                 QStringLiteral("Window.Height"),    QStringLiteral("LastFileName"),
+                                 QStringLiteral("PageIndex"),        QStringLiteral("ZurIndex"),
+                                 QStringLiteral("DarkTheme.Name"),   QStringLiteral("DarkTheme.Checked"),
+                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked")};
+    QList<QPair<QString, QString>> foreign;
+    for (const QString &key : AIni.ReadSection(s))
+        if (!ownKeys.contains(key, Qt::CaseInsensitive))
+            foreign.append({key, AIni.ReadString(s, key, QString())});
+    AIni.EraseSection(s);
+    AIni.WriteBool(s, QStringLiteral("Window.Maximized"), Maximized);
+    AIni.WriteInteger(s, QStringLiteral("Window.Left"), Window.left());
+    AIni.WriteInteger(s, QStringLiteral("Window.Top"), Window.top());
+    AIni.WriteInteger(s, QStringLiteral("Window.Width"), Window.width());
+    AIni.WriteInteger(s, QStringLiteral("Window.Height"), Window.height());
+    AIni.WriteString(s, QStringLiteral("LastFileName"), LastFileName);
+    AIni.WriteInteger(s, QStringLiteral("PageIndex"), PageIndex);
+    AIni.WriteInteger(s, QStringLiteral("ZurIndex"), ZurIndex);
+    AIni.WriteString(s, QStringLiteral("DarkTheme.Name"), DarkTheme);
+    AIni.WriteBool(s, QStringLiteral("DarkTheme.Checked"), DarkChecked);
+    AIni.WriteString(s, QStringLiteral("LightTheme.Name"), LightTheme);
+    AIni.WriteBool(s, QStringLiteral("LightTheme.Checked"), LightChecked);
+    for (const auto &[key, value] : foreign)
+        AIni.WriteString(s, key, value);
 }

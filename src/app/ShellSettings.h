@@ -10,6 +10,30 @@
 
 #include <cstdint>
 
+class TIniFileLocaleSafe;
+
+// The main window's own keys in the "ROVAV" section of the settings file.
+struct TShellSettings
+{
+    static inline const QString kSection = QStringLiteral("ROVAV");
+
+    bool Maximized = false;
+    QRect Window;             // the normal (not maximized) place
+    QString LastFileName;     // the device list
+    int PageIndex = 0;
+    int ZurIndex = 0;         // the selected list row, -1 for none
+    QString DarkTheme = QStringLiteral("Windows10 SlateGray");
+    bool DarkChecked = false;
+    QString LightTheme = QStringLiteral("Windows10");
+    bool LightChecked = true;
+
+    // Absent keys keep the values set before.
+    void Read(const TIniFileLocaleSafe &AIni);
+    // Rewrites the section with these keys in their fixed order; keys of the
+    // section that the program does not know are kept behind them.
+    void Write(TIniFileLocaleSafe &AIni) const;
+};
+
 // Settings file for the program at AExePath: beside it, named after it with
 // ".ini". When that folder is not writable (an installed program), the same
 // file name inside AConfigDir, so the settings still survive.

@@ -258,15 +258,16 @@ void TZurSession::TimerTick()
         SetConnected(false);
 }
 
-void TZurSession::RefreshPass()
+TPageZurRefreshDataSet TZurSession::RefreshPass()
 {
-    if (!PortOpened() || !FClient->RequestQueueIsEmpty() || FRefreshDisabled)
-        return;
     TPageZurRefreshDataSet wanted;
+    if (!PortOpened() || !FClient->RequestQueueIsEmpty() || FRefreshDisabled)
+        return wanted;
     if (FConnected)
         ForEachSink([&wanted](TZurSessionSink &ASink) { ASink.RefreshValues(wanted); });
     for (TPageZurRefreshData read : RefreshPassReads(wanted))
         SendRead(read);
+    return wanted;
 }
 
 void TZurSession::SendRead(TPageZurRefreshData ARead)

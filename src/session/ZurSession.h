@@ -82,8 +82,9 @@ public:
     void TimerTick();
     // Sends the reads the sinks ask for (the configuration reads while not
     // connected) when the port is open, the queue is empty and refreshing
-    // is not disabled.
-    void RefreshPass();
+    // is not disabled. Returns what the sinks asked for (empty when no pass
+    // ran).
+    TPageZurRefreshDataSet RefreshPass();
     bool RefreshDisabled() const { return FRefreshDisabled; }
     void SetRefreshDisabled(bool AValue) { FRefreshDisabled = AValue; }
     // Sends the read of one record (nothing for refresh_disable).

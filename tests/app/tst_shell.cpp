@@ -6,6 +6,7 @@
 #include "app/PageRefresh.h"
 #include "app/ShellLogic.h"
 #include "app/ShellSettings.h"
+#include "base/IniFileLS.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,33 @@ private slots:
         QFETCH(QRect, in);
         QFETCH(QRect, out);
         QCOMPARE(ClampWindowRect(in, QSize(1920, 1080)), out);
+    }
+
+    // The window's section is rewritten in its fixed key order; keys the
+    // program does not know and other sections survive, absent keys keep
+    // the defaults.
+    void settingsSection()
+    {
+        TIniFileLocaleSafe ini;
+        ini.SetText(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nCizíKlíč=1\nZurIndex=2\nDarkTheme.Checked=1\n"));
+        TShellSettings set;
+        set.Window = QRect(10, 20, 300, 200);
+        set.Read(ini);
+        QCOMPARE(set.ZurIndex, 2);
+        QVERIFY(set.DarkChecked && set.LightChecked);
+        QCOMPARE(set.LightTheme, QStringLiteral("Windows10"));
+        QCOMPARE(set.Window, QRect(10, 20, 300, 200));
+        set.LastFileName = QStringLiteral("/tmp/měřáky.zur");
+        set.Write(ini);
+        QCOMPARE(ini.ReadSection(QStringLiteral("ROVAV")),
+                 (QStringList{"Window.Maximized", "Window.Left", "Window.Top", "Window.Width", "Window.Height",
+                              "LastFileName", "PageIndex", "ZurIndex", "DarkTheme.Name", "DarkTheme.Checked",
+                              "LightTheme.Name", "LightTheme.Checked", "CizíKlíč"}));
+        QCOMPARE(ini.ReadString(QStringLiteral("Cizí"), QStringLiteral("klíč"), QString()), QStringLiteral("hodnota"));
+        TShellSettings back;
+        back.Read(ini);
+        QCOMPARE(back.Window, set.Window);
+        QCOMPARE(back.LastFileName, set.LastFileName);
     }
 
     void versionAndThemes()

@@ -39,6 +39,7 @@ struct TPages
     TPageStatusForm *Status;
     TPageDFTForm *DFT;
     TPageRTCForm *RTC;
+    std::vector<TPageZurForm *> All;
 
     explicit TPages(TTestPageHost &AHost) : Host(AHost)
     {
@@ -50,20 +51,19 @@ struct TPages
         RTC = Dock<TPageRTCForm>(QStringLiteral("Hodiny"));
         Tabs.show();
     }
-    ~TPages() { Host.Pages.clear(); }
     template <class T>
     T *Dock(const QString &ACaption)
     {
         auto *sheet = new QWidget;
         Tabs.addTab(sheet, ACaption);
         T *page = TPageForm::CreatePageDockForm<T>(sheet, &Host);
-        Host.Pages.push_back(page);
+        All.push_back(page);
         return page;
     }
     // Makes APage the shown tab, with its enter/exit calls.
     void Show(TPageZurForm *APage)
     {
-        for (TPageZurForm *page : Host.Pages)
+        for (TPageZurForm *page : All)
             if (page != APage && page->PageIsActive())
                 page->onPageExit();
         Tabs.setCurrentWidget(APage->TabSheet());
@@ -239,7 +239,7 @@ void TestPagesGui::kwhClearCancelledOrOffline()
     Child<QPushButton>(pages.KWH, "BtnClear")->click();
     QTest::qWait(50);
     QCOMPARE(host.Sim->TotalRequests(), 0); // no PIN, no clear
-    host.Offline = true;
+    host.Session.EnterOffline();
     host.Dlg.OkCancel(true).Error();
     Child<QPushButton>(pages.KWH, "BtnClear")->click();
     QCOMPARE(host.Dlg.Texts(QStringLiteral("error")), QStringList{kOffline});
@@ -307,7 +307,7 @@ void TestPagesGui::statusEchoTestAgainstSimulator()
     button->click();
     QVERIFY(pages.Status->TestActive());
     QCOMPARE(button->text(), QStringLiteral("Zastavit"));
-    QVERIFY(host.Disabled);
+    QVERIFY(host.RefreshDisabled());
     QCOMPARE(host.RefreshPass(), TPageZurRefreshDataSet{}); // polling is off
     TPageZurRefreshDataSet set{refresh_energy};
     pages.Status->RefreshValues(set);
@@ -315,7 +315,7 @@ void TestPagesGui::statusEchoTestAgainstSimulator()
     QVERIFY(QTest::qWaitFor([&] { return pages.Status->EchoTest().TransCount() >= 18; }, 15000));
     button->click();
     QVERIFY(!pages.Status->TestActive());
-    QVERIFY(!host.Disabled);
+    QVERIFY(!host.RefreshDisabled());
     QCOMPARE(button->text(), QStringLiteral("Spustit"));
     QVERIFY(host.WaitIdle());
     const TEchoTest &echo = pages.Status->EchoTest();
@@ -335,19 +335,20 @@ void TestPagesGui::statusEchoTestAgainstSimulator()
     QVERIFY(pages.Status->TestActive());
     pages.Show(pages.KWH);
     QVERIFY(!pages.Status->TestActive());
-    QVERIFY(!host.Disabled);
+    QVERIFY(!host.RefreshDisabled());
 }
 
 void TestPagesGui::statusEchoTestNeedsOpenPort()
 {
     TTestPageHost host;
     TPages pages(host);
-    host.Connected = true; // but the port is closed
+    // No port open: the session has no meter.
     host.Dlg.Error();
     Child<QPushButton>(pages.Status, "BtnTest")->click();
-    QCOMPARE(host.Dlg.Texts(QStringLiteral("error")), QStringList{QStringLiteral("Není otevřen port!")});
+    QCOMPARE(host.Dlg.Texts(QStringLiteral("error")),
+             QStringList{QStringLiteral("Tato funkce není dostupná - elektroměr není připojen!")});
     QVERIFY(!pages.Status->TestActive());
-    QVERIFY(!host.Disabled);
+    QVERIFY(!host.RefreshDisabled());
 }
 
 void TestPagesGui::rtcClockRules()
@@ -404,7 +405,7 @@ void TestPagesGui::rtcBackgroundReadAndWrite()
 
     // Offline: nothing is written.
     host.Sim->ResetCounters();
-    host.Offline = true;
+    host.Session.EnterOffline();
     host.Dlg.Error();
     Child<QPushButton>(pages.RTC, "BitBtn1")->click();
     QCOMPARE(host.Dlg.Texts(QStringLiteral("error")), QStringList{kOffline});
@@ -445,8 +446,8 @@ void TestPagesGui::dftFromSimulator()
     QCOMPARE(host.Sim->RequestCount(3), 3);
     QCOMPARE(int(chart.Bars.size()), 15);
     QVERIFY(chart.Subtitle.startsWith(QStringLiteral("TOTAL = ")));
-    QCOMPARE(chart.Title, QStringLiteral("Napětí, Fáze 1, Liché harmonické (Rozvaděč R1)"));
-    QVERIFY(host.DftI.HR.phase[0][31] != 0 || host.DftU.HR.phase[0][31] != 0);
+    QCOMPARE(chart.Title, QStringLiteral("Napětí, Fáze 1, Liché harmonické (Simulovaný elektroměr)"));
+    QVERIFY(host.zur_dft_hr_i().HR.phase[0][31] != 0 || host.zur_dft_hr_u().HR.phase[0][31] != 0);
     pages.Shoot(QStringLiteral("dft"));
 
     // The phase menu redraws from the copies held, without a new read.
@@ -455,7 +456,7 @@ void TestPagesGui::dftFromSimulator()
     auto *phase = Child<QPushButton>(pages.DFT, "BtnPhase");
     phase->menu()->actions()[1]->trigger();
     QCOMPARE(phase->text(), QStringLiteral("Fáze 2"));
-    QCOMPARE(pages.DFT->Chart().Title, QStringLiteral("Napětí, Fáze 2, Liché harmonické (Rozvaděč R1)"));
+    QCOMPARE(pages.DFT->Chart().Title, QStringLiteral("Napětí, Fáze 2, Liché harmonické (Simulovaný elektroměr)"));
     QCOMPARE(host.Sim->TotalRequests(), 0);
     Child<QPushButton>(pages.DFT, "BtnUI")->menu()->actions()[1]->trigger();
     Child<QCheckBox>(pages.DFT, "CBPercent")->click();

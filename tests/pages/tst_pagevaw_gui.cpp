@@ -32,20 +32,12 @@ struct TVAWFixture
         auto *sheet = new QWidget;
         Tabs.addTab(sheet, QStringLiteral("V, A, W"));
         Page = TPageForm::CreatePageDockForm<TPageVAWForm>(sheet, &Host);
-        Host.Pages.push_back(Page);
         Tabs.show();
         Page->onPageEnter();
     }
 
-    // Opens the port and reads the factory configuration, as the main
-    // window does on the port-open announcement.
-    bool Connect()
-    {
-        if (!Host.ConnectToSimulator())
-            return false;
-        Host.Client.zur_read_config_factory(Host.Active.UnitID);
-        return Host.WaitIdle() && Host.ConfigFactory.nominal_voltage_V != 0;
-    }
+    // Connects the session, which reads the factory configuration first.
+    bool Connect() { return Host.ConnectToSimulator() && Host.zur_config_factory().nominal_voltage_V != 0; }
 
     // Polling passes until the history holds at least ACount entries and
     // the ring has been caught up with.
@@ -137,7 +129,9 @@ void TestPageVAW::groupSelectionAndThreeWire()
 
     // An Aron connection leaves the L2 row empty at the next table update.
     QVERIFY(!f.Label("LV_U2")->text().isEmpty());
-    f.Host.ConfigUser.mode_3p3w = 1;
+    TDUR207_config_user aron = f.Host.zur_config_user();
+    aron.mode_3p3w = 1;
+    f.Host.Answer(aron);
     const uint32_t before = f.Page->LiveData().FMsrValues.system_time_ms;
     for (int i = 0; i < 10 && f.Page->LiveData().FMsrValues.system_time_ms == before; ++i) {
         QTest::qWait(400);
@@ -187,9 +181,7 @@ void TestPageVAW::lostMeterLeavesNoLimits()
     QVERIFY(bar->LimitMinimal() > 0);
     // The main window drops its cached records, then clears every page:
     // the limits of the meter that has gone must not stay drawn.
-    f.Host.ConfigUser = {};
-    f.Host.ConfigFactory = {};
-    f.Page->ClearValues();
+    f.Host.Session.ClearAllValues();
     QCOMPARE(bar->LimitMaximal(), 0.0);
     QCOMPARE(bar->LimitMinimal(), 0.0);
     QCOMPARE(f.Page->ChartData().LimitMaximal, 0.0);

@@ -51,7 +51,6 @@ void TestQaThemes::uncheckedBoxesShow()
     auto *sheet = new QWidget;
     tabs.addTab(sheet, QStringLiteral("Nastavení"));
     TPageSetupForm *page = TPageForm::CreatePageDockForm<TPageSetupForm>(sheet, &host);
-    host.Pages.push_back(page);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     auto *list = page->findChild<QListWidget *>(QStringLiteral("CHLBmstream"));
@@ -77,7 +76,6 @@ void TestQaThemes::uncheckedBoxesShow()
     QVERIFY2(marked >= 12, qPrintable(QStringLiteral("%1 marked pixels; text %2 on base %3")
                                           .arg(marked)
                                           .arg(text.name(), base.name())));
-    host.Pages.clear();
 }
 
 void TestQaThemes::linkReadable_data()
@@ -97,7 +95,6 @@ void TestQaThemes::linkReadable()
     auto *sheet = new QWidget;
     tabs.addTab(sheet, QStringLiteral("Info"));
     TPageInfoForm *page = TPageForm::CreatePageDockForm<TPageInfoForm>(sheet, &host);
-    host.Pages.push_back(page);
     tabs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     auto *link = page->findChild<QLabel *>(QStringLiteral("LDUR207URL"));
@@ -109,7 +106,6 @@ void TestQaThemes::linkReadable()
         for (int x = 0; x < shot.width(); ++x)
             contrast = std::max(contrast, std::fabs(Luma(shot.pixelColor(x, y)) - background));
     QVERIFY2(contrast >= 80, qPrintable(QString::number(contrast)));
-    host.Pages.clear();
 }
 
 QTEST_MAIN(TestQaThemes)

@@ -48,12 +48,10 @@ struct TDataWindow
         auto *sheet = new QWidget;
         Tabs.addTab(sheet, QStringLiteral("Data"));
         Data = TPageForm::CreatePageDockForm<TPageStorageForm>(sheet, &Host);
-        Host.Pages = {Data};
         Tabs.resize(1400, 820);
         Tabs.show();
         Data->onPageEnter();
     }
-    ~TDataWindow() { Host.Pages.clear(); }
 
     bool WaitLoaded()
     {
@@ -159,10 +157,8 @@ private slots:
 
         TDataWindow online;
         QVERIFY(online.Host.Open(FSim->TcpPort()));
-        online.Host.Connected = true;
-        online.Host.ConfigUser = FSim->Meter().ConfigUser();
-        online.Host.ConfigFactory = FSim->Meter().ConfigFactory();
-        QVERIFY(online.Host.ReadStorageInfo());
+        QVERIFY(online.Host.Read(refresh_config_user));
+        QVERIFY(online.Host.Read(refresh_storage_info));
         QVERIFY(online.Show(fid, newest, previous));
         const TPSTable expected = online.Data->Table()->Table();
 
@@ -257,12 +253,11 @@ private:
     void EnterArchive(TDataWindow &AWindow, TArchiveMeterSource &ASource)
     {
         TTestPageHost &h = AWindow.Host;
-        h.Offline = true;
+        h.Session.EnterOffline();
         h.Archive = &ASource;
-        h.ConfigUser = FSim->Meter().ConfigUser();
-        h.ConfigFactory = FSim->Meter().ConfigFactory();
-        h.StorageInfo = ASource.StorageInfo();
-        AWindow.Data->on_zur_read_storage_info(0, cbeNoError, QString(), h.StorageInfo);
+        h.Answer(FSim->Meter().ConfigUser());
+        h.Answer(FSim->Meter().ConfigFactory());
+        h.Answer(ASource.StorageInfo());
     }
 
     QTemporaryDir FDir;

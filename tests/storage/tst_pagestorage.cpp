@@ -57,7 +57,6 @@ struct TWindow
         Tabs.addTab(dataSheet, QStringLiteral("Data"));
         Stats = TPageForm::CreatePageDockForm<TPageStatisticsForm>(statsSheet, &Host);
         Data = TPageForm::CreatePageDockForm<TPageStorageForm>(dataSheet, &Host);
-        Host.Pages = {Stats, Data};
         QObject::connect(&Tabs, &QTabWidget::currentChanged, &Tabs, [this](int AIndex) {
             for (TPageForm *p : {static_cast<TPageForm *>(Stats), static_cast<TPageForm *>(Data)})
                 if (p->PageIsActive())
@@ -68,7 +67,6 @@ struct TWindow
         Tabs.resize(1500, 860);
         Tabs.show();
     }
-    ~TWindow() { Host.Pages.clear(); }
 
     bool WaitLoaded()
     {
@@ -99,19 +97,16 @@ private slots:
         sim.Start();
         TWindow w;
         QVERIFY(w.Host.Open(sim.TcpPort()));
-        // As after the window's first answers.
-        w.Host.Connected = true;
-        w.Host.ConfigUser = sim.Meter().ConfigUser();
-        w.Host.ConfigFactory = sim.Meter().ConfigFactory();
+        QVERIFY(w.Host.Read(refresh_config_user));
         w.Tabs.setCurrentIndex(1);
-        QVERIFY(w.Host.ReadStorageInfo());
+        QVERIFY(w.Host.Read(refresh_storage_info));
         // The automatic first load: P2 on the day of the newest record.
         QTRY_VERIFY(w.Data->LoadData().LoadedCount() > 0);
         QVERIFY(w.WaitLoaded());
         QCOMPARE(w.Data->FileID(), 2u);
         QCOMPARE(FormatDateTime(QStringLiteral("d.m.yyyy"), w.Data->ViewIntervalDTFrom()), QStringLiteral("4.4.2024"));
         QCOMPARE(w.Data->findChild<QPushButton *>(QStringLiteral("BtnGO"))->text(), QStringLiteral("GO!"));
-        QVERIFY(!w.Host.Disabled);
+        QVERIFY(!w.Host.RefreshDisabled());
         QTRY_VERIFY(!w.Data->Table()->Table().Cell(2, 14).isEmpty()); // Uavg of 00:00, drawn after the load
         QCOMPARE(w.Data->Table()->Table().RowCount(), 98);
         QCOMPARE(w.Data->Table()->Table().Cell(2, 0), QStringLiteral("00:00"));
@@ -174,9 +169,7 @@ private slots:
         QTemporaryDir dir;
         SimWriteCard(meter, dir.path());
         TWindow w;
-        w.Host.Storage.SetDataDir(dir.path());
-        w.Host.Storage.OpenStorage(2);
-        w.Host.FeedOffline();
+        w.Host.OpenCard(dir.path());
         w.Shot(QStringLiteral("statistics"), &w.Tabs);
         w.Tabs.setCurrentIndex(1);
         QVERIFY(w.WaitLoaded());
@@ -220,9 +213,7 @@ private slots:
         QTemporaryDir dir;
         SimWriteCard(meter, dir.path());
         TWindow w;
-        w.Host.Storage.SetDataDir(dir.path());
-        w.Host.Storage.OpenStorage(2);
-        w.Host.FeedOffline();
+        w.Host.OpenCard(dir.path());
         w.Tabs.setCurrentIndex(1);
         QVERIFY(w.WaitLoaded());
         QTRY_COMPARE(int(w.Data->LoadData().DataAgg().size()), 58);

@@ -30,7 +30,6 @@ int main(int argc, char **argv)
     sim.Start();
 
     TTestPageHost host;
-    host.Active.UnitID = 1;
     QTabWidget tabs;
     auto *setupSheet = new QWidget;
     auto *calibrSheet = new QWidget;
@@ -38,7 +37,6 @@ int main(int argc, char **argv)
     tabs.addTab(calibrSheet, QStringLiteral("Kalibrace"));
     auto *setup = TPageForm::CreatePageDockForm<TPageSetupForm>(setupSheet, &host);
     auto *cal = TPageForm::CreatePageDockForm<TPageCalibrForm>(calibrSheet, &host);
-    host.Pages = {setup, cal};
     tabs.setCurrentIndex(calibr ? 1 : 0);
     (calibr ? static_cast<TPageZurForm *>(cal) : setup)->onPageEnter();
     if (calibr) {
@@ -52,7 +50,7 @@ int main(int argc, char **argv)
         return 1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (host.Client.RequestQueueIsEmpty())
+        if (host.ZurClient().RequestQueueIsEmpty())
             host.RefreshPass();
     });
     poll.start(500);
@@ -60,6 +58,5 @@ int main(int argc, char **argv)
         QTimer::singleShot(2500, cal, [cal] { cal->findChild<QPushButton *>(QStringLiteral("BtnCalibrate"))->click(); });
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     const int rc = app.exec();
-    host.Pages.clear();
     return rc;
 }

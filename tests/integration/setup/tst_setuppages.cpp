@@ -54,11 +54,8 @@ struct TRig
         Tabs.addTab(calibrSheet, QStringLiteral("Kalibrace"));
         Setup = TPageForm::CreatePageDockForm<TPageSetupForm>(setupSheet, &Host);
         Calibr = TPageForm::CreatePageDockForm<TPageCalibrForm>(calibrSheet, &Host);
-        Host.Pages = {Setup, Calibr};
-        Host.Active.UnitID = 1;
         Tabs.resize(1300, 800);
     }
-    ~TRig() { Host.Pages.clear(); } // the pages go with the tabs, before the host
 
     bool Open()
     {
@@ -91,7 +88,7 @@ struct TRig
     {
         Calibr->onPageEnter();
         return Open() && Host.PollUntil([this] {
-                   return Calibr->ConfigFactoryLoaded() && Host.Measurement.UrmsA > 0;
+                   return Calibr->ConfigFactoryLoaded() && Host.zur_measurement_values().UrmsA > 0;
                });
     }
     bool GrantAccess()
@@ -232,22 +229,22 @@ private slots:
     {
         TRig rig;
         QVERIFY(rig.SetupFilled());
-        rig.Host.Pin = kPin;
+        rig.Host.Set_zur_pin(kPin);
 
         rig.Host.Dlg.NewPin(true, 1111u, 4321u).Error(); // wrong current PIN
         rig.SetupButton("BtnChangePIN")->click();
-        QCOMPARE(rig.Host.Pin, 4321u); // stored at once
+        QCOMPARE(rig.Host.zur_pin(), 4321u); // stored at once
         QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Texts(QStringLiteral("error")),
                                   QStringList{QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!")},
                                   8000);
-        QCOMPARE(rig.Host.Pin, kPin); // the meter kept its PIN, so does the program
+        QCOMPARE(rig.Host.zur_pin(), kPin); // the meter kept its PIN, so does the program
         QCOMPARE(rig.Sim.Meter().Pin(), kPin);
 
         rig.Host.Dlg.NewPin(true, kPin, 4321u).Info();
         rig.SetupButton("BtnChangePIN")->click();
         QTRY_COMPARE_WITH_TIMEOUT(rig.Host.Dlg.Texts(QStringLiteral("info")), QStringList{SetupText::kPinChanged}, 8000);
         QCOMPARE(rig.Sim.Meter().Pin(), 4321u);
-        QCOMPARE(rig.Host.Pin, 4321u);
+        QCOMPARE(rig.Host.zur_pin(), 4321u);
     }
 
     void addressBySerialNumber()
@@ -327,12 +324,12 @@ private slots:
         run->click();
         QCOMPARE(rig.Status(), QStringLiteral("Probíhá: 0) Nastavit výchozí hodnoty ..."));
         QVERIFY(rig.Calibr->WaitingForCalibration());
-        QCOMPARE(rig.Host.ConnectTimeout, 60000u);
+        QCOMPARE(rig.Host.ZurConnectTimeout(), 60000u);
         QVERIFY(!run->isEnabled());
         QVERIFY(!rig.CalibrButton("BtnNext")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral("Krok: 0) Nastavit výchozí hodnoty proběhl úspěšně!"),
                                   15000);
-        QCOMPARE(rig.Host.ConnectTimeout, 20000u);
+        QCOMPARE(rig.Host.ZurConnectTimeout(), 20000u);
         QVERIFY(run->isEnabled());
         QCOMPARE(int(rig.Calibr->Selection().Step), int(csOffsetUI)); // automatic next step
         QCOMPARE(rig.Calibr->Selection().Phase, 1);
@@ -366,7 +363,7 @@ private slots:
         QVERIFY(rig.Calibr->WaitingForCalibration());
         rig.Calibr->ClearValues(); // the connection was lost
         QVERIFY(!rig.Calibr->WaitingForCalibration());
-        QCOMPARE(rig.Host.ConnectTimeout, 20000u);
+        QCOMPARE(rig.Host.ZurConnectTimeout(), 20000u);
         QVERIFY(rig.CalibrButton("BtnCalibrate")->isEnabled());
         QVERIFY(rig.Child<QWidget>(rig.Calibr, "RGCalStep")->isEnabled());
     }
