@@ -30,6 +30,7 @@ int RunProfile(const QStringList &AArgs);
 int RunTable(const QStringList &AArgs);
 int RunArchive(const QStringList &AArgs);
 int RunReport(const QStringList &AArgs);
+int RunScan(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -52,6 +53,7 @@ const cli::TCliVerb kVerbs[] = {
     {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
     {"report", "report energy|voltage --from \"FROM\" --to \"TO\" [--serial S ...] [--db URL | --card DIR | connection options] [--nominal V] [--thd-limit P] -o FILE.pdf|FILE.csv  energy or voltage-quality report", cli::RunReport},
     {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
+    {"scan", "scan --rtu DEVICE --baud B1,B2 --parity N,E | --tcp|--udp HOST:PORT [--units 1-247] [--timeout-margin MS] [--stop-at-first]  find the meters on a line", cli::RunScan},
     {nullptr, nullptr, nullptr},
 };
 
