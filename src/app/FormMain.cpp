@@ -7,6 +7,7 @@
 #include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
 #include "app/FormZurListView.h"
+#include "service/FormBusScan.h"
 #include "base/IniFileLS.h"
 #include "app/ShellSettings.h"
 #include "app/FormUpdateLink.h"
@@ -244,6 +245,13 @@ void TMainForm::CreateMenu()
     FActAdd = add(QStringLiteral("Přidat elektroměr..."), "MIAdd", [this] { AddEntryCommand(); });
     FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { EditEntryCommand(); });
     FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { RemoveEntryCommand(); });
+    add(QStringLiteral("Hledat elektroměry na lince..."), "MIBusScan", [this] {
+        if (ShowBusScanDialog(this, *FList) > 0) {
+            FListModel->SetRowCount(FList->Count());
+            FListChanged = true;
+            UpdateMenuStates();
+        }
+    });
     FMenu->addSeparator();
     FActOnline = add(QStringLiteral("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
                      [this] { OnlineOfflineSwitch(false); });
