@@ -118,6 +118,7 @@ void TBusScanner::Start(const TBusScanOptions &AOptions)
     FSendNs = 0;
     FLineFreeNs = 0;
     FFoundOnSetting = false;
+    FRetried = false;
     FStopping = false;
     FRunning = true;
     FElapsed.start();
@@ -207,6 +208,15 @@ void TBusScanner::OnAnswer(uint8_t AUnit, TMBCBError ACode, const std::vector<ui
         Finish(true, {});
         return;
     }
+    // A garbled answer means something is there (a collision, a noisy
+    // line): ask that address once more before moving on.
+    if (ACode != cbeNoError && ACode != cbeTimeout && MBErrorRetryable(ACode) && !FRetried) {
+        FRetried = true;
+        qCDebug(lcBusScan) << "unit" << AUnit << "asked again after" << MBErrorText(ACode);
+        AskNext();
+        return;
+    }
+    FRetried = false;
     ++FDone;
     ++FUnit;
     if (ACode == cbeNoError && AValues.size() >= TDUR207_config_factory::kRegCount) {

@@ -87,7 +87,7 @@ public:
     static constexpr int kRequestChars = 8;      // unit, FC 3, address, count, CRC
     static constexpr int kAnswerChars = 5 + 56;  // unit, FC, byte count, 28 registers, CRC
     static constexpr int kLineSilenceMs = 20;    // the master's pause before each request
-    static constexpr int kDefaultSerialMarginMs = 30;
+    static constexpr int kDefaultSerialMarginMs = 50;
     static constexpr int kDefaultNetMarginMs = 200;
 
     explicit TBusScanner(QObject *AParent = nullptr);
@@ -146,6 +146,7 @@ private:
     int FDone = 0;
     int FSent = 0;
     bool FFoundOnSetting = false;
+    bool FRetried = false; // the address in flight is asked a second time
     bool FRunning = false;
     bool FStopping = false;
     uint64_t FGeneration = 0; // answers of an earlier scan are ignored

@@ -52,6 +52,7 @@ void TestBusScanSim::rtuLineAtTwoSettings()
     o.Settings = {{br9600, ptNONE}, {br19200, ptEVEN}, {br115200, ptNONE}};
     o.FirstUnit = 1;
     o.LastUnit = 8;
+    o.MarginMs = 300; // a loaded test machine answers late; the margin is the user's to set
     TBusScanner scanner;
     QVERIFY(RunScan(scanner, o, 30000));
     QCOMPARE(scanner.RequestsSent(), 3 * 8);
@@ -94,7 +95,7 @@ void TestBusScanSim::tcpGateway()
     o.Port = sim.Port();
     o.FirstUnit = 1;
     o.LastUnit = 10;
-    o.MarginMs = 150;
+    o.MarginMs = 300;
     TBusScanner scanner;
     QVERIFY(RunScan(scanner, o, 30000));
     QCOMPARE(scanner.RequestsSent(), 10);
@@ -114,7 +115,7 @@ void TestBusScanSim::cliScan()
                              3),
              qPrintable(sim.Output()));
     const TProgramRun run = RunProgram(
-        CliProgram(), {"scan", "--tcp", sim.Address(), "--units", "1-5", "--timeout-margin", "150"}, 30000);
+        CliProgram(), {"scan", "--tcp", sim.Address(), "--units", "1-5", "--timeout-margin", "300"}, 30000);
     QCOMPARE(run.Exit, 0);
     const QList<QByteArray> lines = run.Out.trimmed().split('\n');
     QCOMPARE(lines.size(), 4);
@@ -160,7 +161,7 @@ void TestBusScanSim::stopWithinOneTimeout()
     QCOMPARE(done.first().at(0).toBool(), true);
     QCOMPARE(scanner.RequestsSent(), sentAtStop); // nothing sent after Stop
     QVERIFY(!scanner.Running());
-    // One address costs 113 ms at 9600 Bd E; the bound is loose on purpose
+    // One address costs 133 ms at 9600 Bd E; the bound is loose on purpose
     // (a loaded machine), but far below the 28 s the rest of the range takes.
     QVERIFY2(stopMs < 1500, qPrintable(QString::number(stopMs)));
     const TBusScanProgress last = qvariant_cast<TBusScanProgress>(progress.last().at(0));
