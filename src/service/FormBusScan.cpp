@@ -38,8 +38,8 @@ const QStringList kColumns{QStringLiteral("Adresa"),   QStringLiteral("Sériové
                            QStringLiteral("Firmware"), QStringLiteral("Odezva [ms]"),   QStringLiteral("Nastavení linky")};
 // Progress line: current setting, address, found so far, time left.
 const QString kProgress = QStringLiteral("%1adresa %2, nalezeno %3, zbývá %4");
-const QString kDone = QStringLiteral("Hotovo: nalezeno %1 elektroměrů za %2 s.");
-const QString kStopped = QStringLiteral("Zastaveno: nalezeno %1 elektroměrů.");
+const QString kDone = QStringLiteral("Hotovo za %2 s, nalezené elektroměry: %1.");
+const QString kStopped = QStringLiteral("Zastaveno, nalezené elektroměry: %1.");
 const QString kAddedText = QStringLiteral("Přidáno do seznamu: %1, již v seznamu: %2.");
 
 QString SettingText(const TBusScanSetting &ASetting)
