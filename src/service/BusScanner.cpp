@@ -105,10 +105,13 @@ void TBusScanner::Start(const TBusScanOptions &AOptions)
         o.MarginMs = DefaultMarginMs(o.PortType);
 
     ++FGeneration;
-    FClient.reset();
-    FClient = std::make_unique<TModBusClient>();
-    // A silent unit id behind a gateway costs only the scan's own timeout.
-    FClient->SetNetworkExtraTimeout(0);
+    // One client for every scan: a scan may be started again from the
+    // finished signal, which runs inside the client's completion.
+    if (!FClient) {
+        FClient = std::make_unique<TModBusClient>();
+        // A silent unit id behind a gateway costs only the scan's own timeout.
+        FClient->SetNetworkExtraTimeout(0);
+    }
     FOptions = o;
     FHits.clear();
     FSetting = 0;
@@ -202,7 +205,7 @@ void TBusScanner::OnAnswer(uint8_t AUnit, TMBCBError ACode, const std::vector<ui
 {
     const qint64 now = FElapsed.nsecsElapsed();
     const double rtt = double(std::max<qint64>(0, now - FSendNs)) / 1e6;
-    if (ACode != cbeTimeout)
+    if (ACode != cbeTimeout && FOptions.PortType == mbpSerial)
         FLineFreeNs = now + qint64(kLineSilenceMs) * 1000000;
     if (ACode == cbeBreaked || (FStopping && ACode != cbeNoError)) {
         Finish(true, {});
