@@ -11,6 +11,7 @@
 #include "app/FormTheme.h"
 #include "app/FormTraffic.h"
 #include "app/FormZurListView.h"
+#include "service/FormBusScan.h"
 #include "base/IniFileLS.h"
 #include "app/ShellSettings.h"
 #include "app/FormUpdateLink.h"
@@ -255,6 +256,10 @@ void TMainForm::CreateMenu()
     });
     FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { FListDoc->Edit(SelectedRow()); });
     FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { FListDoc->Remove(SelectedRow()); });
+    add(QStringLiteral("Hledat elektroměry na lince..."), "MIBusScan", [this] {
+        if (ShowBusScanDialog(this, FListDoc->List()) > 0)
+            FListDoc->EntriesAppended();
+    });
     FMenu->addSeparator();
     FActOnline = add(QStringLiteral("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
                      [this] { OnlineOfflineSwitch(false); });

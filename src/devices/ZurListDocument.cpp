@@ -163,3 +163,10 @@ bool TZurListDocument::Remove(int ARow)
     emit StateChanged();
     return true;
 }
+
+void TZurListDocument::EntriesAppended()
+{
+    FModified = true;
+    emit EntriesChanged();
+    emit StateChanged();
+}

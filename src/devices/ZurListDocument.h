@@ -63,6 +63,9 @@ public:
     bool Edit(int ARow);
     // After the user confirmed; true when removed.
     bool Remove(int ARow);
+    // Entries appended to List() by someone else (the bus scan): marks the
+    // list modified and tells the views.
+    void EntriesAppended();
 
 signals:
     // The list was replaced by a file's content.

@@ -83,6 +83,7 @@ struct TModBusClient::TPrivate
     std::atomic<bool> Terminated{false};
     std::atomic<bool> Break{false};
     std::atomic<uint32_t> Timeout{kDefaultTimeout};
+    std::atomic<uint32_t> NetworkExtra{kNetworkExtraTimeout};
 
     // Port: the links are touched by the worker only; the published copy of
     // the state is read by the owner thread.
@@ -472,10 +473,10 @@ TMBCBError TModBusClient::TPrivate::ProcessTransaction(uint8_t &AID, const TModb
         code = TransactionSerial(AID, ARequest, ATimeout, AAnswer, AHasAnswer);
         break;
     case mbpTCP:
-        code = TransactionTCP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer);
+        code = TransactionTCP(AID, ARequest, ATimeout + NetworkExtra, AAnswer, AHasAnswer);
         break;
     case mbpUDP:
-        code = TransactionUDP(AID, ARequest, ATimeout + kNetworkExtraTimeout, AAnswer, AHasAnswer);
+        code = TransactionUDP(AID, ARequest, ATimeout + NetworkExtra, AAnswer, AHasAnswer);
         break;
     default:
         throw EModbusError(std::string("Unknown port type!"));
@@ -504,7 +505,10 @@ TMBCBError TModBusClient::TPrivate::TransactionSerial(uint8_t &AID, const TModbu
     const auto deadline = TModbusClock::now() + milliseconds(ATimeout);
     while (TModbusClock::now() < deadline) {
         if (Cancelled()) return cbeBreaked;
-        got += Serial.Read(buf + got, 4 - got);
+        // A read never outlasts the answer timeout, so a short timeout (the
+        // bus scan's) is kept to the millisecond.
+        const auto left = duration_cast<milliseconds>(deadline - TModbusClock::now()).count();
+        got += Serial.Read(buf + got, 4 - got, int(std::max<long long>(left, 1)));
         if (got >= 4) break;
     }
     if (got == 0) return cbeTimeout;
@@ -937,6 +941,14 @@ uint32_t TModBusClient::Timeout() const
 void TModBusClient::SetTimeout(uint32_t AValue)
 {
     FPrivate->Timeout = AValue;
+}
+uint32_t TModBusClient::NetworkExtraTimeout() const
+{
+    return FPrivate->NetworkExtra;
+}
+void TModBusClient::SetNetworkExtraTimeout(uint32_t AValue)
+{
+    FPrivate->NetworkExtra = AValue;
 }
 
 void TModBusClient::SetMonitor(std::shared_ptr<TModbusMonitor> AMonitor)

@@ -98,7 +98,7 @@ public:
     void ClosePort(TMBCBOpenClosePort ACallback = {});
 
     // Data requests. AID 0 broadcasts: sent, no answer awaited, cbeNoError.
-    // ATimeout 0 means Timeout(); TCP and UDP add kNetworkExtraTimeout.
+    // ATimeout 0 means Timeout(); TCP and UDP add NetworkExtraTimeout().
     void ReadHoldingRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback,
                              uint32_t ATimeout = 0);
     void ReadInputRegister(uint8_t AID, uint16_t AAddr, TMBCBReadRegisters ACallback, uint32_t ATimeout = 0);
@@ -153,6 +153,10 @@ public:
 
     uint32_t Timeout() const;
     void SetTimeout(uint32_t AValue);
+    // Added to every TCP and UDP timeout (kNetworkExtraTimeout unless set);
+    // the bus scan sets 0 so a silent unit id costs only its own timeout.
+    uint32_t NetworkExtraTimeout() const;
+    void SetNetworkExtraTimeout(uint32_t AValue);
 
     TMBCompletion Completion() const;
 

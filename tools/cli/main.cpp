@@ -32,6 +32,7 @@ int RunArchive(const QStringList &AArgs);
 int RunReport(const QStringList &AArgs);
 int RunRaw(const QStringList &AArgs);
 int RunSniff(const QStringList &AArgs);
+int RunScan(const QStringList &AArgs);
 } // namespace cli
 
 namespace {
@@ -56,6 +57,7 @@ const cli::TCliVerb kVerbs[] = {
     {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
     {"raw", "raw FC ADDR COUNT|VALUES... [--repeat MS [--times N]] [--yes]  one Modbus request (FC 3, 4, 6, 16, 20, 23); writes take the PIN from ROVAV_PIN", cli::RunRaw},
     {"sniff", "sniff --rtu DEVICE --baud B [--parity N|E|O] [--seconds N]  decode another master's traffic on a serial line", cli::RunSniff},
+    {"scan", "scan --rtu DEVICE --baud B1,B2 --parity N,E | --tcp|--udp HOST:PORT [--units 1-247] [--timeout-margin MS] [--stop-at-first]  find the meters on a line", cli::RunScan},
     {nullptr, nullptr, nullptr},
 };
 

@@ -92,6 +92,13 @@ void TDUR207Simulator::Start()
     if (!FOptions.RtuDevice.isEmpty()) {
         FRtu = std::make_unique<TSimRtuTransport>(static_cast<TSimRequestSink &>(*this));
         FRtu->Open(FOptions.RtuDevice, FOptions.RtuBaud, FOptions.RtuParity);
+        std::map<uint8_t, std::pair<int, char>> lines;
+        for (size_t i = 0; i < FOptions.MeterLines.size() && i < FMeters.size(); ++i)
+            lines[FMeters[i]->UnitId()] = {FOptions.MeterLines[i].Baud, FOptions.MeterLines[i].Parity};
+        if (!lines.empty())
+            for (size_t i = FOptions.MeterLines.size(); i < FMeters.size(); ++i)
+                lines[FMeters[i]->UnitId()] = {FOptions.RtuBaud, FOptions.RtuParity};
+        FRtu->SetUnitLines(std::move(lines));
     }
     FCycle.start();
 }
@@ -100,6 +107,13 @@ uint16_t TDUR207Simulator::TcpPort(int AIndex) const
 {
     const auto i = static_cast<size_t>(FTcp.size() == 1 ? 0 : AIndex);
     return i < FTcp.size() ? FTcp[i]->Port() : 0;
+}
+
+QString TDUR207Simulator::RtuPath() const
+{
+    if (!FRtu)
+        return {};
+    return FRtu->PtyPath().isEmpty() ? FOptions.RtuDevice : FRtu->PtyPath();
 }
 
 uint16_t TDUR207Simulator::UdpPort(int AIndex) const

@@ -39,6 +39,8 @@ public:
     // Bound ports (0 when the transport is off) of meter AIndex.
     uint16_t TcpPort(int AIndex = 0) const;
     uint16_t UdpPort(int AIndex = 0) const;
+    // The serial line: the device, or the pseudo-terminal made for "pty".
+    QString RtuPath() const;
 
     int MeterCount() const { return static_cast<int>(FMeters.size()); }
     TSimMeter &Meter(int AIndex = 0) { return *FMeters.at(static_cast<size_t>(AIndex)); }

@@ -18,6 +18,18 @@ long long ToInt(const QString &AOption, const QString &AValue, long long AMin, l
     return v;
 }
 
+char ParityLetter(const QString &AOption, const QString &AValue)
+{
+    const QString p = AValue.toUpper();
+    if (p == QLatin1String("N") || p == QLatin1String("NP"))
+        return 'N';
+    if (p == QLatin1String("E") || p == QLatin1String("EP"))
+        return 'E';
+    if (p == QLatin1String("O") || p == QLatin1String("OP"))
+        return 'O';
+    throw ESimOptions(QStringLiteral("%1: parity N, E or O expected, got \"%2\"").arg(AOption, AValue));
+}
+
 void HostPort(const QString &AOption, const QString &AValue, QString &AHost, int &APort)
 {
     const qsizetype colon = AValue.lastIndexOf(QLatin1Char(':'));
@@ -53,7 +65,9 @@ QString SimUsage()
         "usage: dur207-sim [options]\n"
         "  --tcp HOST:PORT          Modbus TCP (port 0: any free port)\n"
         "  --udp HOST:PORT          Modbus over UDP\n"
-        "  --rtu DEVICE[:BAUD[:PARITY]]  Modbus RTU on a serial device (parity N, E or O)\n"
+        "  --rtu DEVICE[:BAUD[:PARITY]]  Modbus RTU on a serial device (parity N, E or O);\n"
+        "                           DEVICE pty: a new pseudo-terminal, its path printed\n"
+        "  --meter-lines B:P,...    with --rtu pty: meter k answers only at baud B and parity P\n"
         "  --unit N                 unit id 1..247 (default 1)\n"
         "  --meters N               N meters: consecutive TCP/UDP ports, or unit ids N.. on one line\n"
         "  --gateway                with --meters: one TCP/UDP port answering unit ids UNIT..UNIT+N-1\n"
@@ -105,20 +119,19 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
                 throw ESimOptions(QStringLiteral("--rtu: expected DEVICE[:BAUD[:PARITY]]"));
             if (parts.size() > 1)
                 o.RtuBaud = static_cast<int>(ToInt(a, parts[1], 1200, 921600));
-            if (parts.size() > 2) {
-                const QString p = parts[2].toUpper();
-                if (p == QLatin1String("N") || p == QLatin1String("NP"))
-                    o.RtuParity = 'N';
-                else if (p == QLatin1String("E") || p == QLatin1String("EP"))
-                    o.RtuParity = 'E';
-                else if (p == QLatin1String("O") || p == QLatin1String("OP"))
-                    o.RtuParity = 'O';
-                else
-                    throw ESimOptions(QStringLiteral("--rtu: parity N, E or O expected, got \"%1\"").arg(parts[2]));
-            }
+            if (parts.size() > 2)
+                o.RtuParity = ParityLetter(a, parts[2]);
             for (uint16_t k = 0; k < 5; ++k)
                 if (TSimMeter::BaudOfIndex(k) == o.RtuBaud)
                     o.Meter.BaudIndex = k;
+        } else if (a == QLatin1String("--meter-lines")) {
+            o.MeterLines.clear();
+            for (const QString &item : v.split(QLatin1Char(','))) {
+                const QStringList parts = item.split(QLatin1Char(':'));
+                if (parts.size() != 2)
+                    throw ESimOptions(QStringLiteral("--meter-lines: expected BAUD:PARITY,..., got \"%1\"").arg(item));
+                o.MeterLines.push_back({static_cast<int>(ToInt(a, parts[0], 1200, 921600)), ParityLetter(a, parts[1])});
+            }
         } else if (a == QLatin1String("--unit")) {
             o.Meter.Unit = static_cast<uint8_t>(ToInt(a, v, 1, 247));
         } else if (a == QLatin1String("--meters")) {
@@ -171,6 +184,10 @@ TSimOptions ParseSimOptions(const QStringList &AArgs)
         throw ESimOptions(QStringLiteral("--meters: TCP ports beyond 65535"));
     if (o.UdpPort > 0 && !SimSharedPort(o) && o.UdpPort + o.Meters - 1 > 65535)
         throw ESimOptions(QStringLiteral("--meters: UDP ports beyond 65535"));
+    if (!o.MeterLines.empty() && o.RtuDevice != QLatin1String("pty"))
+        throw ESimOptions(QStringLiteral("--meter-lines: needs --rtu pty (the simulator's own pseudo-terminal)"));
+    if (int(o.MeterLines.size()) > o.Meters)
+        throw ESimOptions(QStringLiteral("--meter-lines: more settings than meters"));
     if (!seedGiven)
         o.Meter.Seed = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
     if (!startGiven) {

@@ -8,11 +8,19 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 class ESimOptions : public std::invalid_argument
 {
 public:
     explicit ESimOptions(const QString &AMessage) : std::invalid_argument(AMessage.toStdString()) {}
+};
+
+// Baud rate and parity ('N', 'E', 'O') of one meter on an RTU line.
+struct TSimLine
+{
+    int Baud = 115200;
+    char Parity = 'N';
 };
 
 struct TSimOptions
@@ -25,6 +33,11 @@ struct TSimOptions
     QString RtuDevice;
     int RtuBaud = 115200;
     char RtuParity = 'N';
+    // With RtuDevice "pty": the simulator makes the pseudo-terminal itself,
+    // sees the rate and parity the master set on it, and meter k answers
+    // only when they equal MeterLines[k] (meters beyond the list: the --rtu
+    // setting), as meters set to several speeds on one bus would.
+    std::vector<TSimLine> MeterLines;
     TSimMeterOptions Meter;
     // Several meters in one process: TCP/UDP on consecutive ports, or with
     // Gateway one port answering unit ids Unit..Unit+Meters-1; RTU always

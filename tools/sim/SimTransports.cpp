@@ -299,6 +299,8 @@ TSimRtuTransport::~TSimRtuTransport()
     FNotifier.reset();
     if (FFd >= 0)
         ::close(FFd);
+    if (FPtySlave >= 0)
+        ::close(FPtySlave);
 }
 
 void TSimRtuTransport::Open(const QString &ADevice, int ABaud, char AParity)
@@ -307,19 +309,81 @@ void TSimRtuTransport::Open(const QString &ADevice, int ABaud, char AParity)
         throw std::runtime_error(QStringLiteral("Unsupported baud rate: %1").arg(ABaud).toStdString());
     FBaud = ABaud;
     FParity = AParity;
-    FFd = ::open(ADevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (FFd < 0)
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(ADevice, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
-    Configure();
+    if (ADevice == QLatin1String("pty")) {
+        OpenPty();
+    } else {
+        FFd = ::open(ADevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (FFd < 0)
+            throw std::runtime_error(
+                QStringLiteral("%1: %2").arg(ADevice, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+        Configure();
+    }
     FNotifier = std::make_unique<QSocketNotifier>(FFd, QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, &TSimRtuTransport::OnReadable);
     // 3.5 characters of 11 bits, but never below what an event loop can time.
     FSilence.setInterval(std::max(2, static_cast<int>(3.5 * 11 * 1000 / FBaud + 1)));
 }
 
+void TSimRtuTransport::OpenPty()
+{
+    auto fail = [](const char *AWhat) {
+        throw std::runtime_error(
+            QStringLiteral("pty: %1: %2").arg(QLatin1String(AWhat), QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    };
+    FFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (FFd < 0)
+        fail("posix_openpt");
+    if (::grantpt(FFd) != 0 || ::unlockpt(FFd) != 0)
+        fail("unlockpt");
+    const char *name = ::ptsname(FFd);
+    if (!name)
+        fail("ptsname");
+    FPtyPath = QString::fromLocal8Bit(name);
+    FPtySlave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (FPtySlave < 0)
+        fail("open");
+    // Raw from the start, so nothing is echoed or edited before the master
+    // has set the line up. Settings go through the slave side: on the
+    // master side they would also change what the master chose.
+    termios tio{};
+    if (::tcgetattr(FPtySlave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        ::cfsetispeed(&tio, BaudConstant(FBaud));
+        ::cfsetospeed(&tio, BaudConstant(FBaud));
+        ::tcsetattr(FPtySlave, TCSANOW, &tio);
+    }
+}
+
+bool TSimRtuTransport::MasterHears(uint8_t AUnit) const
+{
+    if (FPtySlave < 0 || AUnit == 0)
+        return true;
+    const auto it = FUnitLines.find(AUnit);
+    if (it == FUnitLines.end())
+        return true;
+    // The master's settings of the pseudo-terminal, read on our side. A
+    // pseudo-terminal drops PARENB, so the parity shows in INPCK (parity
+    // checking, which masters switch on together with the parity) and PARODD.
+    termios tio{};
+    if (::tcgetattr(FFd, &tio) != 0)
+        return true;
+    int baud = 0;
+    for (int b : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600})
+        if (BaudConstant(b) == ::cfgetospeed(&tio))
+            baud = b;
+    const char parity = !(tio.c_iflag & INPCK) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
+    const bool hears = baud == it->second.first && parity == it->second.second;
+    if (!hears)
+        qCDebug(lcSimLink) << "unit" << AUnit << "set to" << it->second.first << it->second.second
+                           << "does not understand a request at" << baud << parity;
+    return hears;
+}
+
 void TSimRtuTransport::Configure()
 {
+    if (FPtySlave >= 0)
+        return; // the master sets its own pseudo-terminal up
     termios tio{};
     if (tcgetattr(FFd, &tio) != 0)
         throw std::runtime_error(QStringLiteral("tcgetattr: %1")
@@ -429,6 +493,8 @@ void TSimRtuTransport::TakeFrame(const QByteArray &AFrame)
 {
     const auto unit = static_cast<uint8_t>(AFrame[0]);
     const QByteArray pdu = AFrame.mid(1, AFrame.size() - 3);
+    if (!MasterHears(unit))
+        return;
     const TSimAnswer answer = FSink.HandleRequest(stRTU, unit, pdu, FSession);
     if (!answer.Send)
         return;

@@ -130,6 +130,14 @@ public:
     // Takes effect after the answers already queued have been written.
     void ChangeBaud(int ABaud);
     int Baud() const { return FBaud; }
+    // The path of the pseudo-terminal made for ADevice "pty" (the side the
+    // master opens), else empty.
+    QString PtyPath() const { return FPtyPath; }
+    // On its own pseudo-terminal the transport sees the rate and parity the
+    // master set; a unit id listed here then hears only requests sent at its
+    // own setting (baud, 'N'/'E'/'O'), as on a bus of meters set to
+    // several speeds. Elsewhere the list has no effect.
+    void SetUnitLines(std::map<uint8_t, std::pair<int, char>> ALines) { FUnitLines = std::move(ALines); }
 
 private:
     void Configure();
@@ -138,8 +146,14 @@ private:
     void TakeFrame(const QByteArray &AFrame);
     void Write(const QByteArray &AFrame);
 
+    void OpenPty();
+    bool MasterHears(uint8_t AUnit) const;
+
     TSimRequestSink &FSink;
     int FFd = -1;
+    int FPtySlave = -1; // held open so the master side never reads EIO
+    QString FPtyPath;
+    std::map<uint8_t, std::pair<int, char>> FUnitLines;
     int FBaud = 115200;
     char FParity = 'N';
     std::unique_ptr<QSocketNotifier> FNotifier;

@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
             if (sim.UdpPort(i))
                 out << "dur207-sim: UDP " << options.UdpHost << ":" << sim.UdpPort(i) << "\n";
             if (!options.RtuDevice.isEmpty() && i == 0)
-                out << "dur207-sim: RTU " << options.RtuDevice << " " << options.RtuBaud << " Bd\n";
+                out << "dur207-sim: RTU " << sim.RtuPath() << " " << options.RtuBaud << " Bd\n";
             out << "dur207-sim: unit " << sim.Meter(i).UnitId() << ", serial number "
                 << sim.Meter(i).ConfigFactory().serial_number << ", seed " << SimMeterOptionsOf(options, i).Seed
                 << "\n";
