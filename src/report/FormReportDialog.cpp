@@ -312,7 +312,7 @@ void OpenDataPageReport(TPageStorageForm &APage)
         }
         QString error;
         auto source =
-            MakeReportCardSource(storage->DataFile().isEmpty() ? storage->DataDir() : storage->DataFile(), &error);
+            MakeReportCardSource(storage->DataDir().isEmpty() ? storage->DataFile() : storage->DataDir(), &error);
         if (!source) {
             APage.Dialogs().ShowErrorMessage(&APage, error);
             return;

@@ -290,7 +290,8 @@ std::vector<TReportPhaseVoltage> ReportPhaseVoltages(const std::vector<TDUR207_f
     for (const TPSStreamItem &item : PSWalkStream(AStream)) {
         if (item.Id < kFirstMid || item.Id > kFirstMid + 2 || !std::isfinite(item.Value))
             continue;
-        const int64_t t = ReportSecs(item.Time);
+        // P1 times carry milliseconds: a measurement belongs to the second it was taken in.
+        const int64_t t = int64_t(std::floor(item.Time * 86400.0 + 1e-4));
         if (t < APeriod.From || t >= APeriod.To)
             continue;
         const int k = item.Id - kFirstMid;

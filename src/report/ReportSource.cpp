@@ -75,8 +75,8 @@ public:
         if (!CheckSerial(ASerial, AError))
             return std::nullopt;
         std::vector<TDUR207_filerec_mstream> records;
-        if (!FStorage.DataFile().isEmpty())
-            return records; // one data file given: P2 only
+        if (QFileInfo(FPath).isFile())
+            return records; // one data file given: that profile only
         try {
             FStorage.SetFileID(kDUR207FidP1);
             Walk(AFrom, ATo, [&](uint32_t AIndex) {
@@ -114,8 +114,14 @@ private:
     {
         TDateTime dt = AFrom;
         uint32_t index = 0;
-        if (FStorage.DataCount() == 0 || !FStorage.SearchFor(dt, index))
+        if (FStorage.DataCount() == 0)
             return;
+        if (!FStorage.SearchFor(dt, index)) {
+            // A period that starts before the oldest record: from that record on.
+            dt = FStorage.DataDTfirst();
+            if (AFrom >= dt || dt > ATo || !FStorage.SearchFor(dt, index))
+                return;
+        }
         const TDateTime to = UnpackDateTime(PackDateTime(ATo));
         for (uint32_t n = 0; n < FStorage.DataCount(); ++n) {
             const TDateTime t = FStorage.GetDataDT(index);
