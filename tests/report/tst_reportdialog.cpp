@@ -15,6 +15,13 @@
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
@@ -92,6 +99,20 @@ TReportMeterData Meter(const QString &ASerial, std::vector<TDUR207_filerec_aggre
     m.Identity = Identity(ASerial, 230, 8);
     m.Records = std::move(ARecords);
     return m;
+}
+
+QString Run(const QString &AProgram, const QStringList &AArgs)
+{
+    QProcess p;
+    p.start(AProgram, AArgs);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString &APath)
+{
+    const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+    return re.match(Run(QStringLiteral("pdfinfo"), {APath})).captured(1).toInt();
 }
 
 void Shot(QWidget &AWidget, const QString &AName)
@@ -200,6 +221,49 @@ private slots:
             pdf.setPageSize(QPageSize(QPageSize::A4));
             pdf.setPageMargins({});
             QVERIFY(PaintReport(doc, pdf));
+        }
+    }
+
+    // The preview paints the same pages on its printer as the PDF writer;
+    // printed to a file and saved through "Uložit PDF..." both read back alike.
+    void previewPrintsAndSaves()
+    {
+        for (const char *tool : {"pdftotext", "pdfinfo"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                QSKIP("poppler-utils are not installed");
+        QTemporaryDir dir;
+        const int64_t from = At(2026, 3, 1), to = At(2026, 4, 1);
+        const TReportDocument doc =
+            BuildReportDocument(rkEnergy, {from, to}, {Meter(QStringLiteral("4711"), Records(from - 3600, to + 3600))},
+                                QStringLiteral("test"), QDateTime(QDate(2026, 4, 2), QTime(8, 0)));
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf")), saved = dir.filePath(QStringLiteral("saved.pdf"));
+        TRecordingDialogs dialogs;
+        dialogs.SaveFile(saved);
+        int previewPages = 0;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *preview = qobject_cast<QPrintPreviewDialog *>(top); preview && preview->isVisible()) {
+                    previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+                    preview->findChild<QAction *>(QStringLiteral("ActSavePdf"))->trigger();
+                    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                    preview->printer()->setOutputFileName(printed);
+                    preview->findChild<QPrintPreviewWidget *>()->print();
+                    preview->reject();
+                }
+        });
+        ShowReportPrintPreview(nullptr, dialogs, doc);
+        QCOMPARE(dialogs.Remaining(), 0);
+        QVERIFY(previewPages >= 1);
+        QCOMPARE(PdfPages(printed), previewPages);
+        QCOMPARE(PdfPages(saved), previewPages);
+        if (const QString shots = qEnvironmentVariable("ROVAV_SCREENSHOTS"); !shots.isEmpty())
+            QFile::copy(printed, shots + QStringLiteral("/report-printed.pdf"));
+        const QString total = doc.Meters[0].Tables[0].Rows.back().value(1);
+        for (const QString &pdf : {printed, saved}) {
+            const QString text = Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            for (const QString &key : {QStringLiteral("Sestava energie"), QStringLiteral("Elektroměr 4711"), total,
+                                       QStringLiteral("Strana %1 z %1").arg(previewPages)})
+                QVERIFY2(text.contains(key), qPrintable(pdf + u' ' + key));
         }
     }
 
