@@ -1,5 +1,7 @@
 #include "report/ReportCalc.h"
 
+#include "storage/ProfileSeries.h"
+
 #include <QDate>
 
 #include <array>
@@ -211,7 +213,8 @@ void AddVoltage(TReportVoltageRow &ARow, const TDUR207_filerec_aggregated &R, do
 
 TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated> &ARecords,
                                    const TReportPeriod &APeriod, double ANominalU, double ATHDLimit,
-                                   const std::vector<TReportGapRow> &AGapRows)
+                                   const std::vector<TReportGapRow> &AGapRows,
+                                   const std::vector<TDUR207_filerec_mstream> &AStream)
 {
     TReportVoltageResult res;
     res.Period = APeriod;
@@ -258,6 +261,7 @@ TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated>
     if (res.THDPresent > 0)
         res.THDSharePct = 100.0 * res.THDWithin / res.THDPresent;
     res.Missing = MissingQuarters(map, APeriod);
+    res.Phases = ReportPhaseVoltages(AStream, APeriod, ANominalU);
 
     if (ANominalU <= 0) {
         res.Verdict = QStringLiteral("nelze posoudit: není známo jmenovité napětí");
@@ -270,4 +274,56 @@ TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated>
         res.Verdict = QString::fromUtf8(res.InLimits ? kReportInLimits : kReportOutOfLimits);
     }
     return res;
+}
+
+std::vector<TReportPhaseVoltage> ReportPhaseVoltages(const std::vector<TDUR207_filerec_mstream> &AStream,
+                                                     const TReportPeriod &APeriod, double ANominalU)
+{
+    constexpr uint8_t kFirstMid = 16; // UrmsA; UrmsB, UrmsC follow
+    struct TQuarter
+    {
+        double Sum = 0;
+        int Count = 0;
+    };
+    std::array<TReportPhaseVoltage, 3> phases;
+    std::array<std::map<int64_t, TQuarter>, 3> quarters;
+    for (const TPSStreamItem &item : PSWalkStream(AStream)) {
+        if (item.Id < kFirstMid || item.Id > kFirstMid + 2 || !std::isfinite(item.Value))
+            continue;
+        // P1 times carry milliseconds: a measurement belongs to the second it was taken in.
+        const int64_t t = int64_t(std::floor(item.Time * 86400.0 + 1e-4));
+        if (t < APeriod.From || t >= APeriod.To)
+            continue;
+        const int k = item.Id - kFirstMid;
+        TReportPhaseVoltage &p = phases[k];
+        const double v = item.Value;
+        ++p.Samples;
+        if (!p.MinU || v < *p.MinU)
+            p.MinU = v, p.MinAt = t;
+        if (!p.MaxU || v > *p.MaxU)
+            p.MaxU = v, p.MaxAt = t;
+        TQuarter &q = quarters[k][t - (t % kReportQuarterSecs)];
+        q.Sum += v;
+        ++q.Count;
+    }
+    std::vector<TReportPhaseVoltage> result;
+    for (int k = 0; k < 3; ++k) {
+        TReportPhaseVoltage &p = phases[k];
+        if (p.Samples == 0)
+            continue;
+        p.Phase = k + 1;
+        for (const auto &[start, q] : quarters[k]) {
+            const double mean = q.Sum / q.Count;
+            ++p.Quarters;
+            if (mean >= 0.9 * ANominalU && mean <= 1.1 * ANominalU)
+                ++p.InBand;
+            if (mean < 0.85 * ANominalU)
+                ++p.BelowFloor;
+        }
+        p.SharePct = 100.0 * p.InBand / p.Quarters;
+        p.Judged = ANominalU > 0;
+        p.InLimits = p.Judged && *p.SharePct >= 95.0 && p.BelowFloor == 0;
+        result.push_back(p);
+    }
+    return result;
 }

@@ -96,6 +96,23 @@ struct TReportVoltageRow
     uint64_t Sags = 0, Interruptions = 0, Overvoltages = 0, THDEvents = 0;
 };
 
+// The voltage of one phase from P1 (MIDs 16..18, UrmsA..C): single
+// measurements, grouped into the quarter hours of the period; the mean of a
+// quarter hour's measurements is judged like the P2 means (in band, above
+// the floor), the extremes are those of the single measurements.
+struct TReportPhaseVoltage
+{
+    int Phase = 1;                 // 1..3 (L1..L3)
+    int Samples = 0;
+    int Quarters = 0;              // quarter hours with at least one measurement
+    int InBand = 0;                // of those, means within the band
+    int BelowFloor = 0;            // means under 0.85 x nominal
+    std::optional<double> SharePct; // InBand / Quarters
+    std::optional<double> MinU, MaxU;
+    int64_t MinAt = 0, MaxAt = 0;
+    bool Judged = false, InLimits = false; // the P2 rule on these means
+};
+
 // Quarter-hour means within [0.9, 1.1] x nominal count as in band; the
 // verdict "v mezích" needs at least 95 % of the present means in band,
 // none below 0.85 x nominal, and (with a THD limit set) at least 95 % of
@@ -120,6 +137,8 @@ struct TReportVoltageResult
     // Voltage band per quarter hour present: time, min, avg, max.
     struct TBand { int64_t At; double Min, Avg, Max; };
     std::vector<TBand> Band;
+    // The phases P1 holds measurements of in the period (none: empty).
+    std::vector<TReportPhaseVoltage> Phases;
     std::vector<TReportMissing> Missing;
     std::vector<TReportGapRow> GapRows;
 };
@@ -128,9 +147,14 @@ struct TReportVoltageResult
 // outside [From - 15 min, To) are ignored.
 TReportEnergyResult ReportEnergy(const std::vector<TDUR207_filerec_aggregated> &ARecords,
                                  const TReportPeriod &APeriod, const std::vector<TReportGapRow> &AGapRows = {});
+// AStream: P1 records of the period (any may be outside it), for Phases.
 TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated> &ARecords,
                                    const TReportPeriod &APeriod, double ANominalU, double ATHDLimit,
-                                   const std::vector<TReportGapRow> &AGapRows = {});
+                                   const std::vector<TReportGapRow> &AGapRows = {},
+                                   const std::vector<TDUR207_filerec_mstream> &AStream = {});
+// The phase figures alone; the band is [0.9, 1.1] x ANominalU.
+std::vector<TReportPhaseVoltage> ReportPhaseVoltages(const std::vector<TDUR207_filerec_mstream> &AStream,
+                                                     const TReportPeriod &APeriod, double ANominalU);
 
 inline constexpr const char *kReportInLimits = "v mezích";
 inline constexpr const char *kReportOutOfLimits = "mimo meze";

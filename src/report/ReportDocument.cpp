@@ -120,7 +120,8 @@ TReportMeterSection VoltageSection(const TReportMeterData &AData, const TReportP
     TReportMeterSection s;
     s.Identity = AData.Identity;
     const TReportVoltageResult r =
-        ReportVoltage(AData.Records, APeriod, AData.Identity.NominalU, AData.Identity.THDLimit, AData.GapRows);
+        ReportVoltage(AData.Records, APeriod, AData.Identity.NominalU, AData.Identity.THDLimit, AData.GapRows,
+                      AData.Stream);
     const int missing = MissingCount(r.Missing);
     s.Facts = IdentityFacts(AData.Identity);
     s.Facts << QStringLiteral("Jmenovité napětí: %1 V").arg(ReportNumber(r.NominalU, 1))
@@ -174,6 +175,25 @@ TReportMeterSection VoltageSection(const TReportMeterData &AData, const TReportP
         t.Rows.push_back(cells(RowLabel(row.Period, step), row));
     t.Rows.push_back(cells(QStringLiteral("Celkem"), r.Total));
     s.Tables.push_back(t);
+    if (r.Phases.empty()) {
+        s.Facts << QStringLiteral("Napětí fází (P1): v profilu P1 za období nejsou");
+    } else {
+        TReportTable ph;
+        ph.Caption = QStringLiteral("Napětí fází z profilu P1 (jednotlivá měření, průměry čtvrthodin)");
+        ph.Columns = {QStringLiteral("Fáze"),        QStringLiteral("Měření"),   QStringLiteral("Čtvrthodiny"),
+                      QStringLiteral("V pásmu [%]"), QStringLiteral("Umin [V]"), QStringLiteral("Čas Umin"),
+                      QStringLiteral("Umax [V]"),    QStringLiteral("Čas Umax"), QStringLiteral("Výsledek")};
+        for (const TReportPhaseVoltage &p : r.Phases)
+            ph.Rows.push_back({QStringLiteral("L%1").arg(p.Phase), QString::number(p.Samples),
+                               QStringLiteral("%1/%2").arg(p.Quarters).arg(r.Total.Expected),
+                               p.SharePct ? ReportNumber(*p.SharePct, 1) : kAbsent, Volt(p.MinU),
+                               p.MinU ? ReportTimeText(p.MinAt) : QString(), Volt(p.MaxU),
+                               p.MaxU ? ReportTimeText(p.MaxAt) : QString(),
+                               !p.Judged     ? QStringLiteral("nelze posoudit")
+                               : p.InLimits ? QString::fromUtf8(kReportInLimits)
+                                            : QString::fromUtf8(kReportOutOfLimits)});
+        s.Tables.push_back(ph);
+    }
     s.Missing = MissingLines(r.Missing, r.GapRows);
     s.Voltage = r;
     return s;
@@ -202,7 +222,10 @@ TReportDocument BuildReportDocument(TReportKind AKind, const TReportPeriod &APer
         doc.Notes << QStringLiteral("Posuzují se čtvrthodinové průměry napětí tohoto elektroměru (P2 avg.Urms), ne "
                                     "desetiminutové průměry, pro které stanoví meze ±10 % norma EN 50160.")
                   << QStringLiteral("Výsledek „v mezích“: alespoň 95 % přítomných průměrů v pásmu ±10 %, žádný "
-                                    "pod 85 % jmenovitého napětí a alespoň 95 % hodnot THD/U v limitu.");
+                                    "pod 85 % jmenovitého napětí a alespoň 95 % hodnot THD/U v limitu.")
+                  << QStringLiteral("Napětí fází L1–L3 pochází z profilu P1 (jednotlivá měření UrmsA–C), kde je "
+                                    "elektroměr za období zaznamenal: měření se zprůměrují po čtvrthodinách a "
+                                    "posoudí stejným pravidlem (bez THD/U); celkový výsledek vychází z profilu P2.");
     }
     if (doc.Meters.size() > 1) {
         TReportTable t;

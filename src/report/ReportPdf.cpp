@@ -1,6 +1,7 @@
 #include "report/ReportPdf.h"
 
-#include <QBuffer>
+#include "pages/ChartAxis.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,20 +18,16 @@ namespace {
 constexpr int kDpi = 300;
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
 
-double Mm(double AMm)
-{
-    return AMm * kDpi / 25.4;
-}
-
 // One pass over the document: lays it out page by page and paints when
 // FPaint is set; the first pass only counts the pages.
 class TPdfPainter
 {
 public:
-    TPdfPainter(QPdfWriter &AWriter, QPainter &APainter, const TReportDocument &ADoc, int APageCount)
-        : FWriter(AWriter), P(APainter), FDoc(ADoc), FPageCount(APageCount)
+    // APainter null: the counting pass (layout only, on the device's metrics).
+    TPdfPainter(QPagedPaintDevice &ADevice, QPainter *APainter, const TReportDocument &ADoc, int APageCount)
+        : FDevice(ADevice), P(APainter), FDoc(ADoc), FPageCount(APageCount), FDpi(ADevice.logicalDpiX())
     {
-        const QRectF page(QPointF(0, 0), QSizeF(AWriter.width(), AWriter.height()));
+        const QRectF page(QPointF(0, 0), QSizeF(ADevice.width(), ADevice.height()));
         FBody = page.adjusted(Mm(15), Mm(22), -Mm(15), -Mm(15));
     }
 
@@ -89,24 +86,24 @@ private:
         FY = FBody.top();
         if (!FPaint())
             return;
-        P.setFont(Font(8, false));
-        P.setPen(QColor(60, 60, 60));
+        P->setFont(Font(8, false));
+        P->setPen(QColor(60, 60, 60));
         const QRectF head(FBody.left(), Mm(8), FBody.width(), Mm(10));
         QString left = FDoc.Title;
         if (!AMeter.isEmpty())
             left += QStringLiteral(" – ") + AMeter;
-        P.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, left);
-        P.drawText(head, Qt::AlignRight | Qt::AlignVCenter, FDoc.PeriodText);
-        P.drawLine(QPointF(FBody.left(), Mm(18)), QPointF(FBody.right(), Mm(18)));
+        P->drawText(head, Qt::AlignLeft | Qt::AlignVCenter, left);
+        P->drawText(head, Qt::AlignRight | Qt::AlignVCenter, FDoc.PeriodText);
+        P->drawLine(QPointF(FBody.left(), Mm(18)), QPointF(FBody.right(), Mm(18)));
     }
 
     void Footer()
     {
         if (!FPaint())
             return;
-        P.setFont(Font(8, false));
-        P.setPen(QColor(60, 60, 60));
-        P.drawText(QRectF(FBody.left(), FBody.bottom() + Mm(3), FBody.width(), Mm(8)), Qt::AlignCenter,
+        P->setFont(Font(8, false));
+        P->setPen(QColor(60, 60, 60));
+        P->drawText(QRectF(FBody.left(), FBody.bottom() + Mm(3), FBody.width(), Mm(8)), Qt::AlignCenter,
                    QStringLiteral("Strana %1 z %2").arg(FPage).arg(FPageCount));
     }
 
@@ -114,7 +111,7 @@ private:
     {
         Footer();
         if (FPaint())
-            FWriter.newPage();
+            FDevice.newPage();
         StartPage(AMeter);
     }
 
@@ -129,13 +126,13 @@ private:
     void Text(const QString &AText, double APt, bool ABold, const QColor &AColor = Qt::black)
     {
         const QFont f = Font(APt, ABold);
-        const QFontMetricsF fm(f, &FWriter);
+        const QFontMetricsF fm(f, &FDevice);
         const QRectF r = fm.boundingRect(QRectF(0, 0, FBody.width(), 1e6), Qt::TextWordWrap, AText);
         Need(r.height());
         if (FPaint()) {
-            P.setFont(f);
-            P.setPen(AColor);
-            P.drawText(QRectF(FBody.left(), FY, FBody.width(), r.height()), Qt::TextWordWrap, AText);
+            P->setFont(f);
+            P->setPen(AColor);
+            P->drawText(QRectF(FBody.left(), FY, FBody.width(), r.height()), Qt::TextWordWrap, AText);
         }
         FY += r.height() + Mm(0.8);
     }
@@ -145,7 +142,7 @@ private:
         Need(Mm(20));
         Text(ATable.Caption, 11, true);
         const QFont f = Font(7.5, false), fb = Font(7.5, true);
-        const QFontMetricsF fm(fb, &FWriter);
+        const QFontMetricsF fm(fb, &FDevice);
         const int n = int(ATable.Columns.size());
         // Column widths from the widest text, the last (note) column takes the rest.
         std::vector<double> w(n, 0);
@@ -166,21 +163,21 @@ private:
         auto line = [&](const QStringList &ACells, bool AHead) {
             Need(h);
             if (FPaint()) {
-                P.setFont(AHead ? fb : f);
-                P.setPen(Qt::black);
+                P->setFont(AHead ? fb : f);
+                P->setPen(Qt::black);
                 if (AHead)
-                    P.fillRect(QRectF(FBody.left(), FY, FBody.width(), h), QColor(225, 230, 240));
+                    P->fillRect(QRectF(FBody.left(), FY, FBody.width(), h), QColor(225, 230, 240));
                 double x = FBody.left();
                 for (int c = 0; c < n && c < ACells.size(); ++c) {
                     // Numbers to the right, texts (dates, notes) to the left.
                     const bool number = !AHead && c > 0 && !ACells[c].isEmpty()
                                         && (ACells[c][0].isDigit() || ACells[c][0] == u'-');
                     const Qt::Alignment a = number || (AHead && c > 0 && c < n - 1) ? Qt::AlignRight : Qt::AlignLeft;
-                    P.drawText(QRectF(x + Mm(0.5), FY, w[c] - Mm(1), h), a | Qt::AlignVCenter, ACells[c]);
+                    P->drawText(QRectF(x + Mm(0.5), FY, w[c] - Mm(1), h), a | Qt::AlignVCenter, ACells[c]);
                     x += w[c];
                 }
-                P.setPen(QColor(200, 200, 200));
-                P.drawLine(QPointF(FBody.left(), FY + h), QPointF(FBody.right(), FY + h));
+                P->setPen(QColor(200, 200, 200));
+                P->drawLine(QPointF(FBody.left(), FY + h), QPointF(FBody.right(), FY + h));
             }
             FY += h;
         };
@@ -190,44 +187,53 @@ private:
         FY += Mm(4);
     }
 
-    // A frame with a value axis; returns the plot rectangle.
-    QRectF Frame(const QString &ACaption, double AHeight, double AMin, double AMax, const QString &AUnit)
+    // A frame with a value axis; returns the plot rectangle. The axis is the
+    // pages' one: AMin..AMax rounded out to whole 1-2-5 steps, ticks and
+    // their texts from ChartAxis; ARange receives the range the plot maps.
+    QRectF Frame(const QString &ACaption, double AHeight, double AMin, double AMax, const QString &AUnit,
+                 TChartAxisRange &ARange)
     {
         Need(AHeight + Mm(8));
         Text(ACaption, 10, true);
+        ARange = ChartNiceRange(AMin, AMax);
         const QRectF plot(FBody.left() + Mm(14), FY + Mm(6), FBody.width() - Mm(16), AHeight - Mm(12));
         if (FPaint()) {
-            P.setPen(QPen(Qt::black, Mm(0.15)));
-            P.drawRect(plot);
-            P.setFont(Font(7, false));
-            for (int k = 0; k <= 4; ++k) {
-                const double v = AMin + (AMax - AMin) * k / 4;
-                const double y = plot.bottom() - plot.height() * k / 4;
-                P.setPen(QPen(QColor(220, 220, 220), Mm(0.1)));
-                P.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-                P.setPen(Qt::black);
-                P.drawText(QRectF(FBody.left(), y - Mm(2), Mm(13), Mm(4)), Qt::AlignRight | Qt::AlignVCenter,
-                           ReportNumber(v, AMax - AMin < 10 ? 1 : 0));
+            P->setPen(QPen(Qt::black, Mm(0.15)));
+            P->drawRect(plot);
+            P->setFont(Font(7, false));
+            for (double v : ChartValueTicks(ARange)) {
+                const double y = plot.bottom() - plot.height() * (v - ARange.Min) / (ARange.Max - ARange.Min);
+                P->setPen(QPen(QColor(220, 220, 220), Mm(0.1)));
+                P->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+                P->setPen(Qt::black);
+                P->drawText(QRectF(FBody.left(), y - Mm(2), Mm(13), Mm(4)), Qt::AlignRight | Qt::AlignVCenter,
+                            ChartAxisNumber(v, ARange.Step));
             }
-            P.drawText(QRectF(FBody.left(), plot.top() - Mm(5.5), Mm(13), Mm(4)), Qt::AlignRight | Qt::AlignBottom, AUnit);
+            P->drawText(QRectF(FBody.left(), plot.top() - Mm(5.5), Mm(13), Mm(4)), Qt::AlignRight | Qt::AlignBottom, AUnit);
         }
         FY += AHeight;
         return plot;
     }
 
-    void TimeLabels(const QRectF &APlot, const TReportPeriod &APeriod, bool ADays)
+    // The time axis of the pages' charts: about six ticks on whole seconds,
+    // days or months from ChartTimeTicks, with grid lines.
+    void TimeLabels(const QRectF &APlot, const TReportPeriod &APeriod)
     {
         if (!FPaint())
             return;
-        P.setFont(Font(7, false));
-        P.setPen(Qt::black);
-        const int n = 6;
-        for (int k = 0; k <= n; ++k) {
-            const int64_t t = APeriod.From + (APeriod.To - APeriod.From) * k / n;
-            const double x = APlot.left() + APlot.width() * k / n;
-            P.drawText(QRectF(x - Mm(12), APlot.bottom() + Mm(0.5), Mm(24), Mm(4)), Qt::AlignHCenter,
-                       FormatDateTime(ADays ? QStringLiteral("d.m.") : QStringLiteral("d.m. hh:nn"),
-                                      ReportDateTime(t)));
+        const TDateTime from = ReportDateTime(APeriod.From), to = ReportDateTime(APeriod.To);
+        const TChartTimeTicks ticks = ChartTimeTicks(from, to, (to - from) / 6.0);
+        const QString format = ticks.Months > 0  ? QStringLiteral("m.yyyy")
+                               : ticks.Step >= 1 ? QStringLiteral("d.m.")
+                                                 : QStringLiteral("d.m. hh:nn");
+        P->setFont(Font(7, false));
+        for (const TDateTime t : ticks.Ticks) {
+            const double x = APlot.left() + APlot.width() * (t - from) / (to - from);
+            P->setPen(QPen(QColor(220, 220, 220), Mm(0.1)));
+            P->drawLine(QPointF(x, APlot.top()), QPointF(x, APlot.bottom()));
+            P->setPen(Qt::black);
+            P->drawText(QRectF(x - Mm(12), APlot.bottom() + Mm(0.5), Mm(24), Mm(4)), Qt::AlignHCenter,
+                        FormatDateTime(format, t));
         }
     }
 
@@ -238,27 +244,28 @@ private:
         for (const auto &row : AR.Rows)
             if (row.Energy)
                 top = std::max(top, row.Energy->AP);
-        top = top > 0 ? top * 1.1 : 1;
+        TChartAxisRange bars;
         const QRectF plot = Frame(AR.Step == rstDay ? QStringLiteral("Činná energie odběr (P+) po dnech")
                                                     : QStringLiteral("Činná energie odběr (P+) po měsících"),
-                                  Mm(55), 0, top, QStringLiteral("kWh"));
+                                  Mm(55), 0, top > 0 ? top : 1, QStringLiteral("kWh"), bars);
+        top = bars.Max;
         if (FPaint() && !AR.Rows.empty()) {
             const double slot = plot.width() / double(AR.Rows.size());
-            P.setFont(Font(6.5, false));
+            P->setFont(Font(6.5, false));
             for (std::size_t i = 0; i < AR.Rows.size(); ++i) {
                 const auto &row = AR.Rows[i];
                 const double x = plot.left() + slot * double(i);
                 if (row.Energy) {
                     const double h = plot.height() * row.Energy->AP / top;
-                    P.fillRect(QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h),
+                    P->fillRect(QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h),
                                row.Complete ? QColor(40, 100, 180) : QColor(150, 170, 200));
                 } else {
-                    P.fillRect(QRectF(x + slot * 0.15, plot.top(), slot * 0.7, plot.height()),
+                    P->fillRect(QRectF(x + slot * 0.15, plot.top(), slot * 0.7, plot.height()),
                                QBrush(QColor(200, 80, 80), Qt::BDiagPattern));
                 }
                 if (AR.Rows.size() <= 35) {
-                    P.setPen(Qt::black);
-                    P.drawText(QRectF(x, plot.bottom() + Mm(0.5), slot, Mm(4)), Qt::AlignHCenter,
+                    P->setPen(Qt::black);
+                    P->drawText(QRectF(x, plot.bottom() + Mm(0.5), slot, Mm(4)), Qt::AlignHCenter,
                                FormatDateTime(AR.Step == rstDay ? QStringLiteral("d.") : QStringLiteral("m."),
                                               ReportDateTime(row.Period.From)));
                 }
@@ -271,9 +278,11 @@ private:
             lo = std::min(lo, v), hi = std::max(hi, v);
         if (AR.PeakKW)
             hi = std::max(hi, *AR.PeakKW);
-        hi = hi > lo ? hi * 1.1 : lo + 1;
-        const QRectF curve = Frame(QStringLiteral("Průběh zatížení (střední výkon P2) se špičkou P+"), Mm(55), lo, hi,
-                                   QStringLiteral("kW"));
+        TChartAxisRange load;
+        const QRectF curve = Frame(QStringLiteral("Průběh zatížení (střední výkon P2) se špičkou P+"), Mm(55), lo,
+                                   hi * 1.05, QStringLiteral("kW"), load);
+        lo = load.Min;
+        hi = load.Max;
         if (FPaint()) {
             const double span = double(AR.Period.To - AR.Period.From);
             auto X = [&](int64_t t) { return curve.left() + curve.width() * double(t - AR.Period.From) / span; };
@@ -287,18 +296,18 @@ private:
                     path.lineTo(X(t), Y(v));
                 prev = t;
             }
-            P.setPen(QPen(QColor(40, 100, 180), Mm(0.25)));
-            P.drawPath(path);
+            P->setPen(QPen(QColor(40, 100, 180), Mm(0.25)));
+            P->drawPath(path);
             if (AR.PeakKW) {
                 const QPointF pk(X(AR.PeakAt), Y(*AR.PeakKW));
-                P.setPen(QPen(QColor(200, 0, 0), Mm(0.3)));
-                P.drawEllipse(pk, Mm(1), Mm(1));
-                P.setFont(Font(7, false));
-                P.drawText(QRectF(pk.x() - Mm(30), pk.y() - Mm(5), Mm(60), Mm(4)), Qt::AlignHCenter,
+                P->setPen(QPen(QColor(200, 0, 0), Mm(0.3)));
+                P->drawEllipse(pk, Mm(1), Mm(1));
+                P->setFont(Font(7, false));
+                P->drawText(QRectF(pk.x() - Mm(30), pk.y() - Mm(5), Mm(60), Mm(4)), Qt::AlignHCenter,
                            QStringLiteral("špička %1 kW").arg(ReportNumber(*AR.PeakKW, 3)));
             }
         }
-        TimeLabels(curve, AR.Period, AR.Period.To - AR.Period.From > 2 * 86400);
+        TimeLabels(curve, AR.Period);
         Skip(Mm(6));
     }
 
@@ -311,10 +320,11 @@ private:
             if (std::isfinite(b.Max))
                 hi = std::max(hi, b.Max);
         }
-        lo = std::floor(lo * 0.98);
-        hi = std::ceil(hi);
+        TChartAxisRange axis;
         const QRectF plot = Frame(QStringLiteral("Napětí: minimum, průměr a maximum čtvrthodin, meze ±10 %"), Mm(70),
-                                  lo, hi, QStringLiteral("V"));
+                                  lo, hi, QStringLiteral("V"), axis);
+        lo = axis.Min;
+        hi = axis.Max;
         if (FPaint()) {
             const double span = double(AR.Period.To - AR.Period.From);
             auto X = [&](int64_t t) { return plot.left() + plot.width() * double(t - AR.Period.From) / span; };
@@ -331,31 +341,33 @@ private:
                 band.lineTo(X(b.At), Y(b.Max));
                 prev = b.At;
             }
-            P.setPen(QPen(QColor(150, 180, 220), Mm(0.35)));
-            P.drawPath(band);
-            P.setPen(QPen(QColor(20, 60, 140), Mm(0.25)));
-            P.drawPath(mean);
+            P->setPen(QPen(QColor(150, 180, 220), Mm(0.35)));
+            P->drawPath(band);
+            P->setPen(QPen(QColor(20, 60, 140), Mm(0.25)));
+            P->drawPath(mean);
             if (AR.NominalU > 0) {
-                P.setPen(QPen(QColor(200, 0, 0), Mm(0.25), Qt::DashLine));
-                P.drawLine(QPointF(plot.left(), Y(AR.Lower)), QPointF(plot.right(), Y(AR.Lower)));
-                P.drawLine(QPointF(plot.left(), Y(AR.Upper)), QPointF(plot.right(), Y(AR.Upper)));
-                P.setFont(Font(7, false));
-                P.drawText(QPointF(plot.right() - Mm(22), Y(AR.Upper) - Mm(1)),
+                P->setPen(QPen(QColor(200, 0, 0), Mm(0.25), Qt::DashLine));
+                P->drawLine(QPointF(plot.left(), Y(AR.Lower)), QPointF(plot.right(), Y(AR.Lower)));
+                P->drawLine(QPointF(plot.left(), Y(AR.Upper)), QPointF(plot.right(), Y(AR.Upper)));
+                P->setFont(Font(7, false));
+                P->drawText(QPointF(plot.right() - Mm(22), Y(AR.Upper) - Mm(1)),
                            QStringLiteral("+10 % %1 V").arg(ReportNumber(AR.Upper, 1)));
-                P.drawText(QPointF(plot.right() - Mm(22), Y(AR.Lower) + Mm(3)),
+                P->drawText(QPointF(plot.right() - Mm(22), Y(AR.Lower) + Mm(3)),
                            QStringLiteral("-10 % %1 V").arg(ReportNumber(AR.Lower, 1)));
             }
         }
-        TimeLabels(plot, AR.Period, AR.Period.To - AR.Period.From > 2 * 86400);
+        TimeLabels(plot, AR.Period);
         Skip(Mm(6));
     }
 
-    bool FPaint() const { return FPageCount > 0; }
+    bool FPaint() const { return P && FPageCount > 0; }
+    double Mm(double AMm) const { return AMm * FDpi / 25.4; }
 
-    QPdfWriter &FWriter;
-    QPainter &P;
+    QPagedPaintDevice &FDevice;
+    QPainter *P;
     const TReportDocument &FDoc;
     int FPageCount; // 0: counting pass
+    double FDpi;
     QRectF FBody;
     double FY = 0;
     int FPage = 0;
@@ -373,33 +385,33 @@ void SetUp(QPdfWriter &AWriter, const TReportDocument &ADoc)
 
 } // namespace
 
+bool PaintReport(const TReportDocument &ADoc, QPagedPaintDevice &ADevice)
+{
+    const int pages = TPdfPainter(ADevice, nullptr, ADoc, 0).Run();
+    QPainter painter;
+    if (!painter.begin(&ADevice))
+        return false;
+    TPdfPainter(ADevice, &painter, ADoc, pages).Run();
+    return painter.end();
+}
+
 bool WriteReportPdf(const TReportDocument &ADoc, const QString &APath, QString *AError)
 {
-    int pages = 0;
-    {
-        QBuffer scratch;
-        scratch.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&scratch);
-        SetUp(writer, ADoc);
-        QPainter painter(&writer);
-        pages = TPdfPainter(writer, painter, ADoc, 0).Run();
-    }
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly)) {
         *AError = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(APath, file.errorString());
         return false;
     }
+    bool painted = false;
     {
         QPdfWriter writer(&file);
         SetUp(writer, ADoc);
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            *AError = QStringLiteral("Soubor %1 nelze zapsat.").arg(APath);
-            file.cancelWriting();
-            return false;
-        }
-        TPdfPainter(writer, painter, ADoc, pages).Run();
-        painter.end();
+        painted = PaintReport(ADoc, writer);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        *AError = QStringLiteral("Soubor %1 nelze zapsat.").arg(APath);
+        return false;
     }
     if (!file.commit()) {
         *AError = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(APath, file.errorString());

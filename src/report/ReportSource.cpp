@@ -46,37 +46,91 @@ public:
     }
 
     QStringList Serials() override { return {FIdentity.Serial}; }
+    std::optional<TReportIdentity> KnownIdentity() override { return FIdentity; }
 
     std::optional<TReportMeterData> Load(const QString &ASerial, TDateTime AFrom, TDateTime ATo,
                                          QString *AError) override
     {
-        if (!ASerial.isEmpty() && ASerial != FIdentity.Serial) {
-            *AError = QStringLiteral("Karta patří elektroměru %1, ne %2.").arg(FIdentity.Serial, ASerial);
+        if (!CheckSerial(ASerial, AError))
             return std::nullopt;
-        }
         TReportMeterData data;
         data.Identity = FIdentity;
         try {
-            TDateTime dt = AFrom;
-            uint32_t index = 0;
-            if (FStorage.DataCount() == 0 || !FStorage.SearchFor(dt, index))
-                return data;
-            const uint32_t to = PackDateTime(ATo);
-            // Walk the ring from the found record to the newest one.
-            for (uint32_t n = 0; n < FStorage.DataCount(); ++n) {
-                const TDUR207_filerec_aggregated r = FStorage.GetDataAgg(index);
-                if (r.header.datetime == 0 || UnpackDateTime(r.header.datetime) > UnpackDateTime(to))
-                    break;
-                data.Records.push_back(r);
-                if (index == FStorage.DataIndexLast())
-                    break;
-                index = (index + 1) % FStorage.DataCount();
-            }
+            Walk(AFrom, ATo, [&](uint32_t AIndex) {
+                const TDUR207_filerec_aggregated r = FStorage.GetDataAgg(AIndex);
+                if (r.header.datetime != 0)
+                    data.Records.push_back(r);
+                return r.header.datetime != 0;
+            });
         } catch (const EDUR207StorageError &e) {
             *AError = e.message();
             return std::nullopt;
         }
         return data;
+    }
+
+    std::optional<std::vector<TDUR207_filerec_mstream>> LoadStream(const QString &ASerial, TDateTime AFrom,
+                                                                 TDateTime ATo, QString *AError) override
+    {
+        if (!CheckSerial(ASerial, AError))
+            return std::nullopt;
+        std::vector<TDUR207_filerec_mstream> records;
+        if (QFileInfo(FPath).isFile())
+            return records; // one data file given: that profile only
+        try {
+            FStorage.SetFileID(kDUR207FidP1);
+            Walk(AFrom, ATo, [&](uint32_t AIndex) {
+                const TDUR207_filerec_mstream r = FStorage.GetDataStream(AIndex);
+                if (r.header.datetime != 0)
+                    records.push_back(r);
+                return r.header.datetime != 0;
+            });
+        } catch (const EDUR207StorageError &) {
+            records.clear(); // a card without a readable P1: no phase figures
+        }
+        try {
+            FStorage.SetFileID(kDUR207FidP2);
+        } catch (const EDUR207StorageError &e) {
+            *AError = e.message();
+            return std::nullopt;
+        }
+        return records;
+    }
+
+private:
+    bool CheckSerial(const QString &ASerial, QString *AError) const
+    {
+        if (ASerial.isEmpty() || ASerial == FIdentity.Serial)
+            return true;
+        *AError = QStringLiteral("Karta patří elektroměru %1, ne %2.").arg(FIdentity.Serial, ASerial);
+        return false;
+    }
+
+    // Walks the open profile's ring from the first record at or after AFrom
+    // up to ATo or the newest record; AVisit takes a record's index and
+    // answers false to stop.
+    template <class TVisit>
+    void Walk(TDateTime AFrom, TDateTime ATo, TVisit AVisit)
+    {
+        TDateTime dt = AFrom;
+        uint32_t index = 0;
+        if (FStorage.DataCount() == 0)
+            return;
+        if (!FStorage.SearchFor(dt, index)) {
+            // A period that starts before the oldest record: from that record on.
+            dt = FStorage.DataDTfirst();
+            if (AFrom >= dt || dt > ATo || !FStorage.SearchFor(dt, index))
+                return;
+        }
+        const TDateTime to = UnpackDateTime(PackDateTime(ATo));
+        for (uint32_t n = 0; n < FStorage.DataCount(); ++n) {
+            const TDateTime t = FStorage.GetDataDT(index);
+            if (t == 0 || t > to || !AVisit(index))
+                break;
+            if (index == FStorage.DataIndexLast())
+                break;
+            index = (index + 1) % FStorage.DataCount();
+        }
     }
 
 private:
@@ -141,6 +195,17 @@ public:
             if (g.Fid == kDUR207FidP2 && UnpackDateTime(g.To) >= f && UnpackDateTime(g.From) <= t)
                 data.GapRows.push_back({g.From, g.To});
         return data;
+    }
+
+    std::optional<std::vector<TDUR207_filerec_mstream>> LoadStream(const QString &ASerial, TDateTime AFrom,
+                                                                 TDateTime ATo, QString *AError) override
+    {
+        auto records = FArchive.LoadStream(ASerial, PackDateTime(AFrom), PackDateTime(ATo));
+        if (!records) {
+            *AError = FArchive.LastError();
+            return std::nullopt;
+        }
+        return records;
     }
 
 private:

@@ -48,6 +48,9 @@ struct TReportMeterData
     TReportIdentity Identity;
     std::vector<TDUR207_filerec_aggregated> Records; // time order
     std::vector<TReportGapRow> GapRows;
+    // P1 records of the period (voltage report; the phase voltages, MIDs
+    // 16..18, where the meter records them); empty when not read.
+    std::vector<TDUR207_filerec_mstream> Stream;
 };
 
 class TReportSource
@@ -60,6 +63,17 @@ public:
     // source fails; an empty record list is a valid answer.
     virtual std::optional<TReportMeterData> Load(const QString &ASerial, TDateTime AFrom, TDateTime ATo,
                                                  QString *AError) = 0;
+    // P1 records with AFrom <= time <= ATo; an empty list when the source
+    // has none (or does not read P1), nullopt with AError on failure.
+    virtual std::optional<std::vector<TDUR207_filerec_mstream>> LoadStream(const QString &ASerial, TDateTime AFrom,
+                                                                         TDateTime ATo, QString *AError)
+    {
+        (void)ASerial, (void)AFrom, (void)ATo, (void)AError;
+        return std::vector<TDUR207_filerec_mstream>{};
+    }
+    // The meter's identity before any load, where the source knows it from
+    // the meter's configuration (the card); nullopt otherwise.
+    virtual std::optional<TReportIdentity> KnownIdentity() { return std::nullopt; }
 };
 
 // The identity of a meter from its configuration (meter online, card).

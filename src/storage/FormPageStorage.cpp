@@ -7,6 +7,7 @@
 #include "meter/DUR207Client.h"
 #include "meter/DUR207Texts.h"
 #include "pages/FormChartExport.h"
+#include "report/FormReportDialog.h"
 #include "storage/DUR207Storage.h"
 #include "storage/FormProfileChart.h"
 #include "storage/FormProfileTable.h"
@@ -150,6 +151,7 @@ void TPageStorageForm::BuildTopBar(QWidget *ABar)
     FExportMenu->addAction(QStringLiteral("Kopírovat do schránky"), this, &TPageStorageForm::CopyToClipboard);
     FExportMenu->addAction(QStringLiteral("Exportovat do souboru..."), this, &TPageStorageForm::ExportToFile);
     FExportMenu->addAction(QStringLiteral("Tisk grafu..."), this, &TPageStorageForm::PrintChart);
+    FExportMenu->addAction(QStringLiteral("Sestava..."), this, &TPageStorageForm::OpenReport);
     FBtnMenu->setMenu(FExportMenu);
     FBtnMenu->setPopupMode(QToolButton::InstantPopup);
     FBtnFirst = BarButton(ABar, "BtnFirst", QStringLiteral("<<"), QStringLiteral("Přejít na začátek"));
@@ -722,6 +724,20 @@ void TPageStorageForm::PrintChart()
     });
     preview.exec();
     FChart->update();
+}
+
+void TPageStorageForm::OpenReport()
+{
+    // Online the report reads P2 through this page's loader: the view is
+    // reloaded afterwards, and what the report loads is not drawn as it.
+    const bool online = !FReportFeedFactory && !OfflineMode() && ZurConnected();
+    if (online) {
+        InstallLoader();
+        FLoadedFileID = 0;
+    }
+    OpenDataPageReport(*this);
+    if (online && ZurConnected())
+        Reload();
 }
 
 void TPageStorageForm::DeleteProfiles()

@@ -16,6 +16,8 @@
 #include "storage/ProfileView.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -32,6 +34,7 @@ class QToolButton;
 class QPushButton;
 class TProfileChart;
 class TProfileTableView;
+class TReportFeed;
 
 class TPageStorageForm : public TPageZurForm
 {
@@ -88,6 +91,13 @@ public:
     void PrintChart();
     // "Vymazat data..." of the information sheet.
     void DeleteProfiles();
+    // "Sestava..." (report dialog). The feed is what the page shows (the
+    // meter online, the card folder) unless a factory was set: archive mode
+    // sets one over the archive here.
+    void OpenReport();
+    using TReportFeedFactory = std::function<std::unique_ptr<TReportFeed>()>;
+    void SetReportFeedFactory(TReportFeedFactory AFactory) { FReportFeedFactory = std::move(AFactory); }
+    const TReportFeedFactory &ReportFeedFactory() const { return FReportFeedFactory; }
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -118,6 +128,7 @@ private:
     std::array<TDateTime, 4> FViewFrom{};
     bool FLoaderInstalled = false;
     uint32_t FLoadedFileID = 0; // profile of the records in FLoadData
+    TReportFeedFactory FReportFeedFactory;
 
     QToolButton *FBtnMenu = nullptr;
     QToolButton *FBtnFirst = nullptr, *FBtnPrev = nullptr, *FBtnNext = nullptr, *FBtnLast = nullptr;

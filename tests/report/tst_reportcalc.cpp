@@ -3,8 +3,12 @@
 // shares of in-band voltage means and event counts.
 
 #include "report/ReportCalc.h"
+#include "report/ReportJob.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <cstring>
 
 #include <cmath>
 #include <map>
@@ -84,6 +88,68 @@ struct TFixture
     }
 };
 
+// P1 as the meter writes it: per sample a tick item, then UrmsA..C of the
+// phases in AMask (bit 0 = L1); Volts(phase, t) gives the value. Ticks count
+// milliseconds from AFrom, the first record's time anchors them.
+struct TStreamFixture
+{
+    std::vector<TDUR207_filerec_mstream> Records;
+
+    template <class TVolts>
+    TStreamFixture(int64_t AFrom, int64_t ATo, int64_t AStep, int AMask, TVolts AVolts)
+    {
+        TDUR207_filerec_mstream r{};
+        auto put = [&](int64_t ARecordTime, uint8_t AId, const void *AValue) {
+            if (r.count == 0)
+                r.header.datetime = Packed(ARecordTime);
+            r.items[r.count].id = AId;
+            std::memcpy(r.items[r.count].value, AValue, 4);
+            if (++r.count == TDUR207_filerec_mstream::kItemCount) {
+                Records.push_back(r);
+                r = {};
+            }
+        };
+        for (int64_t t = AFrom; t < ATo; t += AStep) {
+            const uint32_t tick = uint32_t((t - AFrom) * 1000);
+            put(t, TDUR207_mstream_item::kIdTicks, &tick);
+            for (int k = 0; k < 3; ++k)
+                if (AMask & (1 << k)) {
+                    const float v = float(AVolts(k + 1, t));
+                    put(t, uint8_t(16 + k), &v);
+                }
+        }
+        if (r.count)
+            Records.push_back(r);
+    }
+};
+
+// A source of fixed meters for the job: Load hands out the records of the
+// serial, "bad" fails.
+TReportMeterData Meter(const QString &ASerial, std::vector<TDUR207_filerec_aggregated> ARecords)
+{
+    TReportMeterData m;
+    m.Identity.Source = QStringLiteral("archiv");
+    m.Identity.Serial = ASerial;
+    m.Records = std::move(ARecords);
+    return m;
+}
+
+class TFixedSource final : public TReportSource
+{
+public:
+    std::map<QString, TReportMeterData> Meters;
+    QStringList Serials() override { return Meters.empty() ? QStringList{} : QStringList{Meters.begin()->first}; }
+    std::optional<TReportMeterData> Load(const QString &ASerial, TDateTime, TDateTime, QString *AError) override
+    {
+        const auto it = Meters.find(ASerial);
+        if (it == Meters.end()) {
+            *AError = QStringLiteral("Elektroměr %1 v archivu není.").arg(ASerial);
+            return std::nullopt;
+        }
+        return it->second;
+    }
+};
+
 } // namespace
 
 class TstReportCalc : public QObject
@@ -97,6 +163,12 @@ private slots:
     void voltageQuality();
     void voltageVerdict_data();
     void voltageVerdict();
+    void phaseVoltages_data();
+    void phaseVoltages();
+    void periodChoice_data();
+    void periodChoice();
+    void jobOverMeters();
+    void jobCancelAndFailure();
 };
 
 void TstReportCalc::energyRows_data()
@@ -302,6 +374,201 @@ void TstReportCalc::voltageVerdict()
     const TReportVoltageResult res =
         ReportVoltage(withData ? fx.Records : std::vector<TDUR207_filerec_aggregated>{}, {from, to}, nominal, thdLimit);
     QCOMPARE(res.Verdict, verdict);
+}
+
+void TstReportCalc::phaseVoltages_data()
+{
+    QTest::addColumn<int>("mask");       // phases P1 records
+    QTest::addColumn<int>("sagPhase");   // 0: none
+    QTest::addColumn<double>("sagVolts"); // its value during 10:00..10:30
+    QTest::addColumn<qint64>("streamFrom"); // P1 starts this many seconds after the period
+    QTest::addColumn<QStringList>("verdicts");
+
+    QTest::newRow("three phases in band") << 7 << 0 << 0.0 << qint64(0) << QStringList{"v mezích", "v mezích", "v mezích"};
+    QTest::newRow("L2 at 200 V for half an hour: two quarters out of band, above the floor")
+        << 7 << 2 << 200.0 << qint64(0) << QStringList{"v mezích", "v mezích", "v mezích"};
+    QTest::newRow("L3 at 150 V: under 85 % of nominal")
+        << 7 << 3 << 150.0 << qint64(0) << QStringList{"v mezích", "v mezích", "mimo meze"};
+    QTest::newRow("P1 records L1 only") << 1 << 0 << 0.0 << qint64(0) << QStringList{"v mezích"};
+    QTest::newRow("P1 from noon only: half the quarters")
+        << 7 << 0 << 0.0 << qint64(12 * 3600) << QStringList{"v mezích", "v mezích", "v mezích"};
+    QTest::newRow("no P1 in the period") << 7 << 0 << 0.0 << qint64(2 * 86400) << QStringList{};
+}
+
+void TstReportCalc::phaseVoltages()
+{
+    QFETCH(int, mask);
+    QFETCH(int, sagPhase);
+    QFETCH(double, sagVolts);
+    QFETCH(qint64, streamFrom);
+    QFETCH(QStringList, verdicts);
+    const int64_t from = At(2026, 3, 31), to = At(2026, 4, 1);
+    const int64_t sagFrom = At(2026, 3, 31, 10), sagTo = At(2026, 3, 31, 10, 30);
+    // A sample every 5 minutes from an hour before the period to an hour after it.
+    auto volts = [&](int APhase, int64_t AT) {
+        if (APhase == sagPhase && AT >= sagFrom && AT < sagTo)
+            return sagVolts;
+        return 228.0 + APhase + double((AT / 300) % 7) - 3.0 + (AT == from + 7 * 3600 ? 20.0 : 0.0);
+    };
+    const int64_t streamStart = streamFrom ? from + streamFrom : from - 3600;
+    const TStreamFixture fx(streamStart, to + 3600, 300, mask, volts);
+    const std::vector<TReportPhaseVoltage> phases = ReportPhaseVoltages(fx.Records, {from, to}, 230.0);
+
+    QCOMPARE(int(phases.size()), int(verdicts.size()));
+    int k = 0;
+    for (int phase = 1; phase <= 3; ++phase) {
+        if (!(mask & (1 << (phase - 1))) || verdicts.isEmpty())
+            continue;
+        const TReportPhaseVoltage &p = phases[k];
+        // Worked out here from the samples the fixture wrote.
+        std::map<int64_t, std::pair<double, int>> quarters;
+        int samples = 0;
+        double minU = 1e9, maxU = -1;
+        int64_t minAt = 0, maxAt = 0;
+        for (int64_t t = streamStart; t < to + 3600; t += 300) {
+            if (t < from || t >= to)
+                continue;
+            const double v = float(volts(phase, t));
+            ++samples;
+            if (v < minU)
+                minU = v, minAt = t;
+            if (v > maxU)
+                maxU = v, maxAt = t;
+            auto &q = quarters[t / 900 * 900];
+            q.first += v;
+            ++q.second;
+        }
+        int inBand = 0;
+        for (const auto &[t, q] : quarters)
+            inBand += q.first / q.second >= 207.0 && q.first / q.second <= 253.0;
+        QCOMPARE(p.Phase, phase);
+        QCOMPARE(p.Samples, samples);
+        QCOMPARE(p.Quarters, int(quarters.size()));
+        QCOMPARE(p.InBand, inBand);
+        QCOMPARE(*p.SharePct, 100.0 * inBand / int(quarters.size()));
+        QCOMPARE(*p.MinU, minU);
+        QCOMPARE(p.MinAt, minAt);
+        QCOMPARE(*p.MaxU, maxU);
+        QCOMPARE(p.MaxAt, maxAt);
+        QCOMPARE(p.InLimits ? QStringLiteral("v mezích") : QStringLiteral("mimo meze"), verdicts[k]);
+        ++k;
+    }
+    // The voltage result carries the same figures.
+    const TReportVoltageResult res = ReportVoltage({}, {from, to}, 230.0, 8.0, {}, fx.Records);
+    QCOMPARE(int(res.Phases.size()), int(phases.size()));
+}
+
+void TstReportCalc::periodChoice_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QDate>("start"); // invalid: no period
+    QTest::addColumn<QDate>("end");   // first day after the period
+
+    QTest::newRow("day") << int(rspDay) << QDate(2026, 3, 31) << QDate() << QDate(2026, 3, 31) << QDate(2026, 4, 1);
+    QTest::newRow("week of a Wednesday, across a month")
+        << int(rspWeek) << QDate(2026, 4, 1) << QDate() << QDate(2026, 3, 30) << QDate(2026, 4, 6);
+    QTest::newRow("week of a Sunday, across a year")
+        << int(rspWeek) << QDate(2027, 1, 3) << QDate() << QDate(2026, 12, 28) << QDate(2027, 1, 4);
+    QTest::newRow("February of a leap year")
+        << int(rspMonth) << QDate(2028, 2, 17) << QDate() << QDate(2028, 2, 1) << QDate(2028, 3, 1);
+    QTest::newRow("year") << int(rspYear) << QDate(2026, 7, 9) << QDate() << QDate(2026, 1, 1) << QDate(2027, 1, 1);
+    QTest::newRow("range includes its last day")
+        << int(rspRange) << QDate(2026, 3, 30) << QDate(2026, 4, 2) << QDate(2026, 3, 30) << QDate(2026, 4, 3);
+    QTest::newRow("range of one day") << int(rspRange) << QDate(2026, 3, 30) << QDate(2026, 3, 30)
+                                      << QDate(2026, 3, 30) << QDate(2026, 3, 31);
+    QTest::newRow("range ending before it starts")
+        << int(rspRange) << QDate(2026, 4, 2) << QDate(2026, 3, 30) << QDate() << QDate();
+}
+
+void TstReportCalc::periodChoice()
+{
+    QFETCH(int, span);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    const auto p = ReportPeriodFor(static_cast<TReportSpan>(span), from, to);
+    QCOMPARE(p.has_value(), start.isValid());
+    if (!p)
+        return;
+    QCOMPARE(p->From, At(start.year(), start.month(), start.day()));
+    QCOMPARE(p->To, At(end.year(), end.month(), end.day()));
+}
+
+// Two meters in turn: progress over both, the entered nominal voltage over
+// the source's, the document with a summary and both sections.
+void TstReportCalc::jobOverMeters()
+{
+    const int64_t from = At(2026, 3, 30), to = At(2026, 4, 1);
+    const TFixture a(from - 3600, to + 3600), b(from - 3600, to + 3600, {At(2026, 3, 31, 6)});
+    auto source = std::make_unique<TFixedSource>();
+    source->Meters[QStringLiteral("4711")] = Meter(QStringLiteral("4711"), a.Records);
+    source->Meters[QStringLiteral("4712")] = Meter(QStringLiteral("4712"), b.Records);
+    TReportSourceFeed feed(std::move(source), true);
+    TReportRequest request;
+    request.Kind = rkVoltage;
+    request.Period = {from, to};
+    request.Serials = {QStringLiteral("4711"), QStringLiteral("4712")};
+    request.NominalU = 220.0;
+    TReportJob job(feed, request);
+    QSignalSpy finished(&job, &TReportJob::Finished);
+    QSignalSpy progress(&job, &TReportJob::Progress);
+    job.Start();
+    QVERIFY(job.Running());
+    QVERIFY(finished.wait(5000));
+    QVERIFY(!job.Running());
+    const TReportDocument &doc = job.Document();
+    QCOMPARE(int(doc.Meters.size()), 2);
+    QVERIFY(doc.Summary);
+    QCOMPARE(doc.Meters[1].Identity.Serial, QStringLiteral("4712"));
+    QCOMPARE(doc.Meters[0].Voltage->NominalU, 220.0);
+    QCOMPARE(doc.Meters[1].Voltage->Total.Present, 2 * 96 - 1);
+    QVERIFY(doc.Meters[0].Facts.contains(QStringLiteral("Napětí fází (P1): v profilu P1 za období nejsou")));
+    // Progress rises to 100 % and names the second meter on the way.
+    int last = -1;
+    bool second = false;
+    for (const auto &args : progress) {
+        QVERIFY(args[0].toInt() >= last);
+        last = args[0].toInt();
+        second |= args[1].toString().contains(QStringLiteral("4712 (2 z 2)"));
+    }
+    QCOMPARE(last, 100);
+    QVERIFY(second);
+}
+
+void TstReportCalc::jobCancelAndFailure()
+{
+    const int64_t from = At(2026, 3, 30), to = At(2026, 3, 31);
+    auto source = std::make_unique<TFixedSource>();
+    source->Meters[QStringLiteral("4711")] = Meter(QStringLiteral("4711"), TFixture(from - 900, to).Records);
+    TReportSourceFeed feed(std::move(source), true);
+    TReportRequest request;
+    request.Period = {from, to};
+    request.Serials = {QStringLiteral("4711"), QStringLiteral("4712")};
+
+    // Cancelled before the first queued load ran: nothing more arrives.
+    {
+        TReportJob job(feed, request);
+        QSignalSpy finished(&job, &TReportJob::Finished), cancelled(&job, &TReportJob::Cancelled),
+            failed(&job, &TReportJob::Failed);
+        job.Start();
+        job.Cancel();
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(!job.Running());
+        QTest::qWait(50);
+        QCOMPARE(finished.count() + failed.count(), 0);
+    }
+    // A meter the source does not know fails the job with the source's words.
+    {
+        TReportJob job(feed, request);
+        QSignalSpy finished(&job, &TReportJob::Finished), failed(&job, &TReportJob::Failed);
+        job.Start();
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed[0][0].toString(), QStringLiteral("Elektroměr 4712 v archivu není."));
+        QCOMPARE(finished.count(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstReportCalc)

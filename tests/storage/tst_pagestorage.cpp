@@ -10,6 +10,7 @@
 #include "DUR207Simulator.h"
 #include "SimCard.h"
 
+#include "report/FormReportDialog.h"
 #include "storage/FormPageStatistics.h"
 #include "storage/FormPageStorage.h"
 #include "storage/FormProfileChart.h"
@@ -17,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -160,6 +163,68 @@ private slots:
             QTRY_VERIFY(!w.Data->Chart()->Data().Points[pssLine2].empty());
             w.Shot(QStringLiteral("data_p%1_chart").arg(fid), &w.Tabs);
         }
+        QCOMPARE(w.Host.Dlg.Calls.size(), 0);
+    }
+
+    // "Sestava..." online: the report reads P2 through the page's loader and
+    // gives the figures a copy of the same meter's card gives; the page then
+    // reloads its own view.
+    void reportOnline()
+    {
+        TSimOptions o;
+        o.Meter = MeterOptions();
+        o.TcpPort = 0;
+        TDUR207Simulator sim(o);
+        sim.Start();
+        TWindow w;
+        QVERIFY(w.Host.Open(sim.TcpPort()));
+        w.Host.Connected = true;
+        w.Host.ConfigUser = sim.Meter().ConfigUser();
+        w.Host.ConfigFactory = sim.Meter().ConfigFactory();
+        w.Tabs.setCurrentIndex(1);
+        QVERIFY(w.Host.ReadStorageInfo());
+        QTRY_VERIFY(w.Data->LoadData().LoadedCount() > 0);
+        QVERIFY(w.WaitLoaded());
+
+        std::optional<TReportDocument> doc;
+        QTimer::singleShot(0, &w.Tabs, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TReportDialog *>(top); dialog && dialog->isVisible()) {
+                    dialog->SetPreview([&](QWidget *AOwner, const TReportDocument &ADoc) {
+                        doc = ADoc;
+                        static_cast<QDialog *>(AOwner)->reject();
+                    });
+                    dialog->findChild<QComboBox *>(QStringLiteral("CbPeriod"))->setCurrentIndex(rspDay);
+                    dialog->findChild<QDateEdit *>(QStringLiteral("EFrom"))->setDate(QDate(2024, 4, 2));
+                    dialog->findChild<QPushButton *>(QStringLiteral("BtnPreview"))->click();
+                }
+        });
+        w.Data->OpenReport();
+        QVERIFY(doc);
+        QCOMPARE(doc->Meters.size(), std::size_t(1));
+        const TReportMeterSection &m = doc->Meters[0];
+        QCOMPARE(m.Identity.Source, QStringLiteral("elektroměr online"));
+        QVERIFY(m.Energy->Total.Complete);
+
+        TSimMeter meter(MeterOptions());
+        QTemporaryDir dir;
+        SimWriteCard(meter, dir.path());
+        QString error;
+        auto card = MakeReportCardSource(dir.path(), &error);
+        QVERIFY2(card, qPrintable(error));
+        const TReportPeriod day{ReportSecs(PSView::MakeDateTime(2024, 4, 2, 0, 0)),
+                                ReportSecs(PSView::MakeDateTime(2024, 4, 3, 0, 0))};
+        const auto data = card->Load(QString(), ReportDateTime(day.From - kReportQuarterSecs),
+                                     ReportDateTime(day.To - 1), &error);
+        QVERIFY2(data, qPrintable(error));
+        const TReportEnergyResult expected = ReportEnergy(data->Records, day);
+        QCOMPARE(m.Energy->Total.Present, expected.Total.Present);
+        QCOMPARE(m.Energy->Total.Energy->AP, expected.Total.Energy->AP);
+        QCOMPARE(m.Energy->PeakAt, expected.PeakAt);
+
+        // The page's own view comes back.
+        QVERIFY(w.WaitLoaded());
+        QTRY_VERIFY(w.Data->LoadData().DTFrom() == w.Data->ViewIntervalDTFrom());
         QCOMPARE(w.Host.Dlg.Calls.size(), 0);
     }
 

@@ -202,6 +202,14 @@ int RunReport(const QStringList &AArgs)
             err << "rovav-cli: " << error << "\n";
             return kExitFailed;
         }
+        if (kind == rkVoltage) {
+            auto stream = source->LoadStream(online ? QString() : serial, loadFrom, loadTo, &error);
+            if (!stream) {
+                err << "rovav-cli: " << error << "\n";
+                return kExitFailed;
+            }
+            data->Stream = std::move(*stream);
+        }
         // Explicit values win over the configuration read from the meter.
         if (nominal > 0)
             data->Identity.NominalU = nominal;

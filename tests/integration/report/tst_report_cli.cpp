@@ -209,6 +209,76 @@ private slots:
         QCOMPARE(Line(csv, QStringLiteral("Překročení THD/U")).value(1).toInt(), thd);
     }
 
+    // P1 of the simulated card holds the phase voltages (MIDs 16..18) of the
+    // last hour: the voltage report's phase rows equal what the test works
+    // out from the raw P1 records the CLI prints.
+    void voltagePhasesFromCard()
+    {
+        const QString out = FDir.filePath(QStringLiteral("phases.csv"));
+        const TProgramRun run =
+            Report({QStringLiteral("voltage"), QStringLiteral("--from"), QStringLiteral("2026-04-03 11:00"),
+                    QStringLiteral("--to"), QStringLiteral("2026-04-03 12:00"), QStringLiteral("--card"), FCard,
+                    QStringLiteral("-o"), out});
+        QVERIFY2(run.Exit == 0, run.Err.constData());
+        struct TPhase
+        {
+            int Samples = 0;
+            double Min = 1e9, Max = -1;
+            std::map<int64_t, std::pair<double, int>> Quarters;
+        };
+        // The P1 records as "card load" prints them, walked here: a tick item
+        // (37) times the items after it; the first one anchors its tick to
+        // its record's time stamp, later ones add their tick difference (ms).
+        const int64_t from = Secs(QStringLiteral("2026-04-03 11:00"));
+        const TProgramRun load = RunProgram(CliProgram(), {QStringLiteral("card"), FCard, QStringLiteral("load"),
+                                                           QStringLiteral("1"), QStringLiteral("2026-04-03 10:45"),
+                                                           QStringLiteral("2026-04-03 12:00")});
+        QCOMPARE(load.Exit, 0);
+        std::map<int, TPhase> phases;
+        bool anchored = false;
+        int64_t anchorMs = 0, anchorTick = 0, nowMs = 0;
+        for (const QByteArray &line : load.Out.split('\n')) {
+            const QJsonObject d = QJsonDocument::fromJson(line).object()[QStringLiteral("data")].toObject();
+            const int64_t recordMs = 1000 * std::llround(UnpackDateTime(uint32_t(
+                d[QStringLiteral("header")][QStringLiteral("datetime")].toInteger())) * 86400.0);
+            for (const QJsonValue &item : d[QStringLiteral("items")].toArray()) {
+                const int id = item[QStringLiteral("id")].toInt();
+                if (id == 37) {
+                    const int64_t tick = item[QStringLiteral("value")].toInteger();
+                    if (!anchored || tick < anchorTick)
+                        anchored = true, anchorMs = recordMs, anchorTick = tick;
+                    nowMs = anchorMs + (tick - anchorTick);
+                    continue;
+                }
+                const int64_t t = nowMs / 1000;
+                if (!anchored || id < 16 || id > 18 || t < from || t >= from + 3600)
+                    continue;
+                const double v = float(item[QStringLiteral("value")].toDouble());
+                TPhase &p = phases[id - 15];
+                ++p.Samples;
+                p.Min = std::min(p.Min, v);
+                p.Max = std::max(p.Max, v);
+                auto &q = p.Quarters[t - (t - from) % 900];
+                q.first += v;
+                ++q.second;
+            }
+        }
+        QCOMPARE(int(phases.size()), 3);
+        const auto csv = Csv(out);
+        for (const auto &[phase, p] : phases) {
+            const QStringList row = Line(csv, QStringLiteral("L%1").arg(phase), QStringLiteral("4711: Napětí fází"));
+            QVERIFY2(!row.isEmpty(), qPrintable(QStringLiteral("L%1").arg(phase)));
+            int inBand = 0;
+            for (const auto &[q, sum] : p.Quarters)
+                inBand += sum.first / sum.second >= 207.0 && sum.first / sum.second <= 253.0;
+            QCOMPARE(row.value(1).toInt(), p.Samples);
+            QCOMPARE(row.value(2), QStringLiteral("%1/4").arg(p.Quarters.size()));
+            QCOMPARE(Number(row.value(3)), std::round(1000.0 * inBand / double(p.Quarters.size())) / 10.0);
+            QCOMPARE(row.value(4), FormatFixed(p.Min, 1));
+            QCOMPARE(row.value(6), FormatFixed(p.Max, 1));
+        }
+    }
+
     // The archive holds the card's records without 31.3. 10:00..11:45 and a
     // gap row over that hole, and a second meter: the hole is listed, the
     // day's energy still comes from the counters at its boundaries, and a
