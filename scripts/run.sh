@@ -89,7 +89,10 @@ fi
 
 echo "Starting rovav; select \"$CAPTION\" and press \"Připojit\" (card folder for offline mode: $CARD)"
 set +e
-"$ROVAV"
+# The list is also named on the command line: it opens even when the
+# settings live elsewhere (a build configured by scripts/package.sh keeps
+# them in the user's configuration folder).
+"$ROVAV" "$LIST"
 STATUS=$?
 set -e
 exit $STATUS
