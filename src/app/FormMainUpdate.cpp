@@ -6,6 +6,7 @@
 #include "app/FormMain.h"
 
 #include "app/FormUpdateLink.h"
+#include "app/Installation.h"
 #include "app/UpdateCheck.h"
 
 #include <QLabel>
@@ -14,6 +15,6 @@
 void TMainForm::StartUpdateCheck()
 {
     FUpdate = new TFormUpdateLink({FWebVersion, FUpdateLink, FTabs, FTabs->widget(tabProgram)}, Dialogs(),
-                                  [this] { return SaveQuestion(); }, [this] { close(); }, this);
+                                  [this] { return SaveQuestion(); }, [this] { close(); }, PackagedBuild(), this);
     FUpdate->Start(FVersion->text(), VersionFileURL(FSettingsFile));
 }
