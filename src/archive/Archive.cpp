@@ -549,9 +549,12 @@ TArchive::~TArchive() = default;
 
 QString TArchive::DefaultUrl()
 {
+    // One folder for every program of the suite (the collector writes what
+    // rovav-cli and the viewer read), whatever each program calls itself:
+    // $XDG_DATA_HOME/rovav, usually ~/.local/share/rovav.
     return QStringLiteral("sqlite:")
-           + QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                 .filePath(QStringLiteral("archive.sqlite"));
+           + QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                 .filePath(QStringLiteral("rovav/archive.sqlite"));
 }
 
 std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)

@@ -70,7 +70,8 @@ public:
     // Returns null with AError set when the database cannot be opened or
     // its schema is newer than this program knows.
     static std::unique_ptr<TArchive> Open(const QString &AUrl, QString *AError);
-    // The default archive: archive.sqlite in the application data folder.
+    // The default archive, shared by the programs of the suite:
+    // archive.sqlite in the folder "rovav" of the user's data folder.
     static QString DefaultUrl();
 
     virtual ~TArchive();
