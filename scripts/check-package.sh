@@ -36,6 +36,15 @@ done
 "$root/usr/bin/dur207-sim" --card "$root/card" >/dev/null || fail "dur207-sim --card"
 [ -n "$(ls -A "$root/card")" ] || fail "dur207-sim --card wrote nothing"
 
+echo "-- bash completion offers every verb of rovav-cli --help"
+help_verbs=$("$root/usr/bin/rovav-cli" --help | sed -n '/^verbs:/,$s/^  \([a-z-]*\).*/\1/p' | sort | tr '\n' ' ')
+completed=$(bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$1"
+    COMP_WORDS=(rovav-cli ""); COMP_CWORD=1; COMP_LINE="rovav-cli "; COMP_POINT=${#COMP_LINE}
+    _rovav_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/rovav-cli" \
+    | sort | tr '\n' ' ')
+[ "$help_verbs" = "$completed" ] || fail "completion verbs ($completed) differ from --help ($help_verbs)"
+
 echo "-- manual pages"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
     warnings=$(MANWIDTH=80 man -l --warnings "$page" 2>&1 >/dev/null)
