@@ -6,7 +6,6 @@
 #include "app/FormMain.h"
 
 #include "app/FormUpdateLink.h"
-#include "app/Installation.h"
 #include "app/UpdateCheck.h"
 
 #include <QLabel>
@@ -15,6 +14,6 @@
 void TMainForm::StartUpdateCheck()
 {
     FUpdate = new TFormUpdateLink({FWebVersion, FUpdateLink, FTabs, FTabs->widget(tabProgram)}, Dialogs(),
-                                  [this] { return SaveQuestion(); }, [this] { close(); }, PackagedBuild(), this);
+                                  [this] { return SaveQuestion(); }, [this] { close(); }, FOptions.Packaged, this);
     FUpdate->Start(FVersion->text(), VersionFileURL(FSettingsFile));
 }

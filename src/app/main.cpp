@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
 
     TMainForm::TOptions options;
     options.UpdateCheck = true;
+    options.Packaged = PackagedBuild();
     const QString exe = QApplication::applicationFilePath();
     options.SettingsFile = SettingsFileNameFor(exe, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
                                                InstalledProgram(exe));
