@@ -3,6 +3,8 @@
 
 #include "app/FormMain.h"
 
+#include "app/FormArchiveMode.h"
+#include "app/FormOverviewTab.h"
 #include "app/FormPageZur.h"
 #include "app/FormProgramTab.h"
 #include "app/FormTheme.h"
@@ -53,7 +55,7 @@ const QString kSection = QStringLiteral("ROVAV");
 const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
 
 const char *const kTabCaptions[TMainForm::kTabCount] = {
-    "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
+    "Přehled", "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
     "Kalibrace"};
 
 // Tabs of at least 80 x 26 px.
@@ -187,6 +189,11 @@ void TMainForm::CreateLayout()
         FTabSheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
         FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
     }
+    FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return FList.get(); }, this);
+    connect(FOverview, &TOverviewTab::ConnectRequested, this, [this](int AIndex) {
+        if (AIndex >= 0 && AIndex < FList->Count())
+            Connect(&FList->Items(AIndex));
+    });
 
     FPanel0 = new QLabel(QStringLiteral("Stav portu"), this);
     FPanel0->setObjectName(QStringLiteral("StatusPanel0"));
@@ -252,8 +259,19 @@ void TMainForm::CreateMenu()
                      [this] { OnlineOfflineSwitch(false); });
     FActOffline = add(QStringLiteral("Režim offline (prohlížet údaje na SD kartě)"), "MIOffline",
                       [this] { OnlineOfflineSwitch(true); });
+    FArchiveMode = new TArchiveModeController(*FSession, *FDialogs, this, FOptions.SettingsFile);
+    // The overview opens a meter it does not find in the device list in
+    // archive mode, and follows the archive chosen there.
+    connect(FOverview, &TOverviewTab::ArchiveRequested, this, [this](const QString &, const QString &ASerial) {
+        if (FArchiveMode->OpenArchiveMeter(ASerial))
+            FTabs->setCurrentIndex(tabStorage);
+    });
+    connect(FArchiveMode, &TArchiveModeController::Changed, this, [this] { FOverview->LoadSettings(FSettingsFile); });
+    FActArchive = add(QStringLiteral("Režim archiv (prohlížet údaje z archivu)"), "MIArchive",
+                      [this] { FArchiveMode->Enter(); });
+    connect(FArchiveMode, &TArchiveModeController::Changed, this, &TMainForm::ArchiveModeChanged);
     auto *modes = new QActionGroup(this);
-    for (QAction *a : {FActOnline, FActOffline}) {
+    for (QAction *a : {FActOnline, FActOffline, FActArchive}) {
         a->setCheckable(true);
         modes->addAction(a);
     }
@@ -375,6 +393,7 @@ void TMainForm::UpdateMenuStates()
     in.PortOpened = PortOpened();
     in.Changed = FListChanged;
     in.OfflineMode = FSession->OfflineMode();
+    in.ArchiveMode = FArchiveMode->Active();
     const TMenuStates s = MenuStates(in);
     FActOpen->setEnabled(s.Open);
     FActSave->setEnabled(s.Save);
@@ -387,6 +406,7 @@ void TMainForm::UpdateMenuStates()
     FActRemove->setEnabled(s.Remove);
     FActOnline->setChecked(s.OnlineChecked);
     FActOffline->setChecked(s.OfflineChecked);
+    FActArchive->setChecked(s.ArchiveChecked);
     FActQuit->setEnabled(s.Quit);
     FBtnConnect->setEnabled(s.Connect);
     FBtnDisconnect->setEnabled(s.Disconnect);
@@ -456,6 +476,7 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::LoadSettings()
 {
+    FOverview->LoadSettings(FSettingsFile);
     QString lastFileName;
     try {
         TIniFileLocaleSafe ini;

@@ -31,6 +31,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class TArchiveModeController;
 class TDUR207Client;
 class TDUR207Storage;
 class TIniFileLocaleSafe;
@@ -41,6 +42,7 @@ class TQALObj;
 class TFormUpdateLink;
 class TZurListDelegate;
 class TZurListModel;
+class TOverviewTab;
 
 class TMainForm : public QMainWindow, public TPageHost
 {
@@ -56,7 +58,7 @@ public:
 
     // Tab order; "Program" has no page.
     enum TTab : int {
-        tabInfo = 0, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
+        tabOverview = 0, tabInfo, tabVAW, tabKWH, tabStatus, tabStatistics, tabDFT, tabStorage, tabSetup, tabRTC, tabFW,
         tabProgram, tabCalibr, kTabCount
     };
     static constexpr uint32_t kTimerInterval = TZurSession::kTimerInterval;
@@ -114,6 +116,8 @@ public:
     void SetMediaRootsProvider(std::function<QStringList()> AProvider) { FMediaRoots = std::move(AProvider); }
 
     TZurSession &Session() { return *FSession; }
+    // Archive mode: OpenArchiveMeter(serial) shows a meter of the archive.
+    TArchiveModeController &ArchiveMode() { return *FArchiveMode; }
 
     // TPageHost: the session's state and records.
     const TQALObj &ZurActive() const override { return FSession->Active(); }
@@ -123,9 +127,10 @@ public:
     bool PortOpened() const override { return FSession->PortOpened(); }
     bool OfflineMode() const override { return FSession->OfflineMode(); }
     TDUR207Storage &ZurStorage() override { return FSession->Storage(); }
+    TArchiveMeterSource *ArchiveSource() override;
     QString ZurProductName() const override { return FSession->ProductName(); }
     QString ZurVendorName() const override { return FSession->VendorName(); }
-    QString ZurDescription() const override { return FSession->Description(); }
+    QString ZurDescription() const override;
     uint32_t ZurConnectTimeout() const override { return FSession->ConnectTimeout(); }
     void SetZurConnectTimeout(uint32_t AValue) override { FSession->SetConnectTimeout(AValue); }
     uint32_t zur_pin() const override { return FSession->Pin(); }
@@ -181,6 +186,7 @@ private:
 
     // Connection (FormMainConnection.cpp).
     void ConnectSession();
+    void ArchiveModeChanged();
     void RefreshPortStatus();
     TShellPortState PortState() const;
     QString ProposeDataFolder();
@@ -188,7 +194,9 @@ private:
     TOptions FOptions;
     TDialogProvider *FDialogs;
     std::unique_ptr<TZurSession> FSession;
+    TArchiveModeController *FArchiveMode = nullptr; // child of the window
     std::unique_ptr<TQALList> FList;
+    TOverviewTab *FOverview = nullptr;
     TFormUpdateLink *FUpdate = nullptr; // child of the window
 
     bool FShownOnce = false;
@@ -229,6 +237,7 @@ private:
     QAction *FActRemove = nullptr;
     QAction *FActOnline = nullptr;
     QAction *FActOffline = nullptr;
+    QAction *FActArchive = nullptr;
     QAction *FActQuit = nullptr;
     TProgramTab *FProgramTab = nullptr;
     QLabel *FLogo = nullptr;

@@ -5,7 +5,9 @@
 
 #include "app/FormMain.h"
 
+#include "app/FormArchiveMode.h"
 #include "app/ShellSettings.h"
+#include "archive/ArchiveMeterSource.h"
 #include "devices/ZurList.h"
 #include "storage/DUR207Storage.h"
 
@@ -29,8 +31,10 @@ void TMainForm::ConnectSession()
 
 void TMainForm::Connect(const TQALObj *AZurObj)
 {
-    if (AZurObj)
+    if (AZurObj) {
+        FArchiveMode->Drop();
         FSession->Connect(*AZurObj);
+    }
 }
 
 void TMainForm::Disconnect(bool AWait)
@@ -62,6 +66,7 @@ TShellPortState TMainForm::PortState() const
     s.Connected = FSession->Connected();
     s.PortDesc = FSession->Active().GetPortDesc();
     s.DataFolder = QDir::toNativeSeparators(FSession->Storage().DataDir());
+    s.Archive = FArchiveMode ? FArchiveMode->StatusText() : QString();
     return s;
 }
 
@@ -103,8 +108,33 @@ QString TMainForm::ProposeDataFolder()
     return FOfflineFolder;
 }
 
+TArchiveMeterSource *TMainForm::ArchiveSource()
+{
+    return FArchiveMode && FSession->OfflineMode() ? FArchiveMode->Source() : nullptr;
+}
+
+QString TMainForm::ZurDescription() const
+{
+    // In archive mode the meter is named by the archive (its last caption).
+    if (const TArchiveMeterSource *source = FArchiveMode && FSession->OfflineMode() ? FArchiveMode->Source() : nullptr)
+        return source->Meter().Caption.isEmpty() ? source->Serial() : source->Meter().Caption;
+    return FSession->Description();
+}
+
+void TMainForm::ArchiveModeChanged()
+{
+    if (FArchiveMode->Active()) {
+        SetLeftPanelVisible(false);
+        FTabs->setCurrentWidget(FTabSheets[tabStorage]);
+    }
+    RefreshPortStatus();
+}
+
 void TMainForm::OnlineOfflineSwitch(bool AOffline)
 {
+    // Leaving archive mode for the mode it came from restores that mode.
+    if (FArchiveMode->LeaveTo(AOffline))
+        return;
     if (AOffline) {
         FSession->EnterOffline();
         const QString file = FDialogs->OpenFileName(

@@ -47,6 +47,7 @@ bool TPageZurForm::ZurConnected() const { return FHost && FHost->ZurConnected();
 bool TPageZurForm::PortOpened() const { return FHost && FHost->PortOpened(); }
 bool TPageZurForm::OfflineMode() const { return FHost && FHost->OfflineMode(); }
 TDUR207Storage *TPageZurForm::ZurStorage() const { return FHost ? &FHost->ZurStorage() : nullptr; }
+TArchiveMeterSource *TPageZurForm::ArchiveSource() const { return FHost ? FHost->ArchiveSource() : nullptr; }
 QString TPageZurForm::ZurProductName() const { return FHost ? FHost->ZurProductName() : QString(); }
 QString TPageZurForm::ZurVendorName() const { return FHost ? FHost->ZurVendorName() : QString(); }
 QString TPageZurForm::ZurDescription() const { return FHost ? FHost->ZurDescription() : QString(); }

@@ -25,6 +25,7 @@ class TDUR207Client;
 class TDUR207Storage;
 class TIniFileLocaleSafe;
 class TPageHost;
+class TArchiveMeterSource;
 class TQALObj;
 
 class TPageZurForm : public TPageForm, public TZurSessionSink
@@ -56,6 +57,7 @@ public:
     bool PortOpened() const;
     bool OfflineMode() const;
     TDUR207Storage *ZurStorage() const;   // null without a main window
+    TArchiveMeterSource *ArchiveSource() const; // null unless in archive mode
     QString ZurProductName() const;
     QString ZurVendorName() const;
     QString ZurDescription() const;

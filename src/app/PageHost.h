@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class TArchiveMeterSource;
 class TDUR207Client;
 class TDUR207Storage;
 class TDialogProvider;
@@ -30,6 +31,9 @@ public:
     virtual bool PortOpened() const = 0;
     virtual bool OfflineMode() const = 0;
     virtual TDUR207Storage &ZurStorage() = 0;
+    // The archive meter shown in archive mode (offline mode with the
+    // archive instead of a card); null otherwise.
+    virtual TArchiveMeterSource *ArchiveSource() { return nullptr; }
     virtual QString ZurProductName() const = 0;
     virtual QString ZurVendorName() const = 0;
     virtual QString ZurDescription() const = 0;

@@ -2,6 +2,8 @@
 
 QString PortStatusText(const TShellPortState &AState)
 {
+    if (!AState.Archive.isEmpty())
+        return QStringLiteral("ARCHIV (%1)").arg(AState.Archive);
     if (AState.OfflineMode)
         return QStringLiteral("OFFLINE (%1)").arg(AState.DataFolder);
     if (AState.PortOpened)
@@ -16,7 +18,9 @@ QString WindowCaption(const TShellPortState &AState, const QString &ADescription
     if (ADescription.isEmpty())
         return ShellText::kCaption;
     QString state;
-    if (AState.OfflineMode)
+    if (!AState.Archive.isEmpty())
+        state = QStringLiteral("%1 (%2 - ARCHIV)");
+    else if (AState.OfflineMode)
         state = QStringLiteral("%1 (%2 - OFFLINE)");
     else if (AState.Connected)
         state = QStringLiteral("%1 (%2 - PŘIPOJENO)");
@@ -54,7 +58,8 @@ TMenuStates MenuStates(const TMenuInputs &AIn)
     s.Disconnect = AIn.PortOpened && !AIn.Pending;
     s.Edit = AIn.Selected;
     s.Remove = AIn.Selected;
-    s.OnlineChecked = !AIn.OfflineMode;
-    s.OfflineChecked = AIn.OfflineMode;
+    s.ArchiveChecked = AIn.ArchiveMode;
+    s.OnlineChecked = !AIn.OfflineMode && !AIn.ArchiveMode;
+    s.OfflineChecked = AIn.OfflineMode && !AIn.ArchiveMode;
     return s;
 }

@@ -22,9 +22,10 @@ struct TShellPortState
     bool Connected = false;
     QString PortDesc;       // the active entry's port description
     QString DataFolder;     // the storage's data folder (offline mode)
+    QString Archive;        // archive mode: "archive, meter" (empty otherwise)
 };
 
-// Panel 0: "OFFLINE (%s)", "PORT (%s) - OTEVŘEN", "PORT (%s) - OTEVÍRÁNÍ..."
+// Panel 0: "ARCHIV (%s)" (archive mode), "OFFLINE (%s)", "PORT (%s) - OTEVŘEN", "PORT (%s) - OTEVÍRÁNÍ..."
 // or "PORT UZAVŘEN", in this order of precedence.
 QString PortStatusText(const TShellPortState &AState);
 
@@ -58,6 +59,7 @@ struct TMenuInputs
     bool PortOpened = false;
     bool Changed = false;   // the device list is changed
     bool OfflineMode = false;
+    bool ArchiveMode = false;
 };
 
 struct TMenuStates
@@ -73,6 +75,7 @@ struct TMenuStates
     bool Remove = false;
     bool OnlineChecked = true;
     bool OfflineChecked = false;
+    bool ArchiveChecked = false;
     bool Quit = true;
 
     bool operator==(const TMenuStates &) const = default;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -42,9 +43,15 @@ enum TStatement : uint8_t {
     stInsertLive,
     stNewestAggregated,
     stNewestStream,
+    stSpanAggregated,
+    stSpanStream,
     stLoadAggregated,
     stLoadStream,
     stLatestLive,
+    stUpsertReadState,
+    stReadState,
+    stOverview,
+    stP2Power,
     stCount
 };
 
@@ -212,6 +219,13 @@ QString StatementSql(TStatement AStatement)
     case stNewestStream:
         return QStringLiteral("SELECT MAX(r.rec_time_packed) FROM stream_record r JOIN meter m ON m.id = r.meter_id "
                               "WHERE m.serial = ?");
+    case stSpanAggregated:
+        return QStringLiteral("SELECT COUNT(*), MIN(r.rec_time_packed), MAX(r.rec_time_packed) "
+                              "FROM profile_record r JOIN meter m ON m.id = r.meter_id "
+                              "WHERE m.serial = ? AND r.fid = ?");
+    case stSpanStream:
+        return QStringLiteral("SELECT COUNT(*), MIN(r.rec_time_packed), MAX(r.rec_time_packed) "
+                              "FROM stream_record r JOIN meter m ON m.id = r.meter_id WHERE m.serial = ?");
     case stLoadAggregated:
         return QStringLiteral("SELECT r.raw FROM profile_record r JOIN meter m ON m.id = r.meter_id "
                               "WHERE m.serial = ? AND r.fid = ? AND r.rec_time_packed BETWEEN ? AND ? "
@@ -224,6 +238,37 @@ QString StatementSql(TStatement AStatement)
         return QStringLiteral("SELECT l.taken_utc_ms, l.meter_time_packed, l.values_raw, l.energy_raw "
                               "FROM live l JOIN meter m ON m.id = l.meter_id WHERE m.serial = ? "
                               "ORDER BY l.taken_utc_ms DESC LIMIT 1");
+    case stUpsertReadState:
+        // A failed attempt (NULL last_ok) keeps the last good read.
+        return QStringLiteral(
+            "INSERT INTO meter_read (meter_id, interval_s, last_ok_utc_ms, last_try_utc_ms, last_error, updated_utc) "
+            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (meter_id) DO UPDATE SET "
+            "interval_s = excluded.interval_s, "
+            "last_ok_utc_ms = COALESCE(excluded.last_ok_utc_ms, meter_read.last_ok_utc_ms), "
+            "last_try_utc_ms = excluded.last_try_utc_ms, last_error = excluded.last_error, "
+            "updated_utc = excluded.updated_utc");
+    case stReadState:
+        return QStringLiteral("SELECT s.interval_s, s.last_ok_utc_ms, s.last_try_utc_ms, s.last_error "
+                              "FROM meter_read s JOIN meter m ON m.id = s.meter_id WHERE m.serial = ?");
+    case stOverview:
+        // Per meter: its newest snapshot, newest P2 record and gap count by
+        // index look-ups (live, profile_record and gap are keyed by meter
+        // first), so the cost follows the number of meters, not of rows.
+        return QStringLiteral(
+            "SELECT m.id, m.serial, m.product, m.firmware, m.caption, m.link, "
+            "s.interval_s, s.last_ok_utc_ms, s.last_try_utc_ms, s.last_error, "
+            "l.taken_utc_ms, l.UrmsA, l.UrmsB, l.UrmsC, l.IrmsA, l.IrmsB, l.IrmsC, l.PmeanT, l.PFmeanT, l.Freq, "
+            "l.ap_energy_kwh, l.ap_energy_wh, "
+            "(SELECT MAX(r.rec_time_packed) FROM profile_record r WHERE r.meter_id = m.id AND r.fid = 2), "
+            "(SELECT COUNT(*) FROM gap g WHERE g.meter_id = m.id) "
+            "FROM meter m LEFT JOIN meter_read s ON s.meter_id = m.id "
+            "LEFT JOIN live l ON l.id = (SELECT l2.id FROM live l2 WHERE l2.meter_id = m.id "
+            "ORDER BY l2.taken_utc_ms DESC LIMIT 1) "
+            "ORDER BY m.serial");
+    case stP2Power:
+        return QStringLiteral("SELECT rec_time_packed, avg_pmeant FROM profile_record "
+                              "WHERE meter_id = ? AND fid = 2 AND rec_time_packed > ? AND rec_time_packed <= ? "
+                              "ORDER BY rec_time_packed, id");
     case stCount:
         break;
     }
@@ -549,9 +594,10 @@ TArchive::~TArchive() = default;
 
 QString TArchive::DefaultUrl()
 {
-    // One folder for every program of the suite (the collector writes what
-    // rovav-cli and the viewer read), whatever each program calls itself:
-    // $XDG_DATA_HOME/rovav, usually ~/.local/share/rovav.
+    // One path for every program of the family: AppDataLocation would add the
+    // organisation (set by the viewer only) and the executable's name (the CLI
+    // sets none), so the viewer, the CLI and the collector would each default
+    // to a different file.
     return QStringLiteral("sqlite:")
            + QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                  .filePath(QStringLiteral("rovav/archive.sqlite"));
@@ -903,6 +949,31 @@ std::optional<uint32_t> TArchive::NewestRecord(const QString &ASerial, uint16_t 
     return newest;
 }
 
+std::optional<TArchiveSpan> TArchive::Span(const QString &ASerial, uint16_t AFid)
+{
+    TImpl &d = *FImpl;
+    if (AFid < 1 || AFid > 4) {
+        d.Fail(QStringLiteral("no profile P%1").arg(AFid));
+        return std::nullopt;
+    }
+    QSqlQuery *q = d.Query(AFid == 1 ? stSpanStream : stSpanAggregated);
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, ASerial);
+    if (AFid != 1)
+        q->bindValue(1, int(AFid));
+    if (!d.Exec(*q, QStringLiteral("cannot read the records of meter %1").arg(ASerial)))
+        return std::nullopt;
+    TArchiveSpan span;
+    if (q->next() && !q->value(1).isNull()) {
+        span.Count = uint32_t(q->value(0).toLongLong());
+        span.First = uint32_t(q->value(1).toLongLong());
+        span.Last = uint32_t(q->value(2).toLongLong());
+    }
+    q->finish();
+    return span;
+}
+
 std::optional<std::vector<TArchiveMeterInfo>> TArchive::Meters()
 {
     TImpl &d = *FImpl;
@@ -1043,4 +1114,129 @@ std::optional<TArchiveLive> TArchive::LatestLive(const QString &ASerial)
     std::memcpy(&live.Values, values.constData(), sizeof live.Values);
     std::memcpy(&live.Energy, energy.constData(), sizeof live.Energy);
     return live;
+}
+
+bool TArchive::StoreReadAttempt(const QString &ASerial, int AIntervalSeconds, const QDateTime &AUtc,
+                                const QString &AError)
+{
+    TImpl &d = *FImpl;
+    if (!AUtc.isValid())
+        return d.Fail(QStringLiteral("a read attempt needs the time it was made"));
+    if (!d.Begin())
+        return false;
+    const auto meter = d.MeterId(ASerial);
+    QSqlQuery *q = meter ? d.Query(stUpsertReadState) : nullptr;
+    if (!q)
+        return d.Rollback();
+    const qint64 ms = AUtc.toMSecsSinceEpoch();
+    q->bindValue(0, *meter);
+    q->bindValue(1, AIntervalSeconds);
+    q->bindValue(2, AError.isEmpty() ? QVariant(ms) : QVariant(QMetaType::fromType<qint64>()));
+    q->bindValue(3, ms);
+    q->bindValue(4, NotNull(AError));
+    q->bindValue(5, MsText(AUtc));
+    if (!d.Exec(*q, QStringLiteral("cannot store the read state of meter %1").arg(ASerial)))
+        return d.Rollback();
+    if (!d.Commit())
+        return false;
+    d.Stored = 1;
+    return true;
+}
+
+std::optional<TArchiveReadState> TArchive::ReadState(const QString &ASerial)
+{
+    TImpl &d = *FImpl;
+    d.Error.clear();
+    QSqlQuery *q = d.Query(stReadState);
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, ASerial);
+    if (!d.Exec(*q, QStringLiteral("cannot read the read state of meter %1").arg(ASerial)))
+        return std::nullopt;
+    if (!q->next())
+        return std::nullopt;
+    TArchiveReadState s;
+    s.IntervalSeconds = q->value(0).toInt();
+    s.LastOkUtcMs = q->value(1).isNull() ? 0 : q->value(1).toLongLong();
+    s.LastTryUtcMs = q->value(2).toLongLong();
+    s.LastError = q->value(3).toString();
+    q->finish();
+    return s;
+}
+
+TArchiveOverviewRow::TArchiveOverviewRow()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::fill(std::begin(U), std::end(U), nan);
+    std::fill(std::begin(I), std::end(I), nan);
+    P = PF = Freq = EnergyImport = nan;
+}
+
+std::optional<std::vector<TArchiveOverviewRow>> TArchive::Overview(bool ASparklines)
+{
+    TImpl &d = *FImpl;
+    d.Error.clear();
+    QSqlQuery *q = d.Query(stOverview);
+    if (!q || !d.Exec(*q, QStringLiteral("cannot read the overview of the meters")))
+        return std::nullopt;
+    auto real = [&](int AColumn) {
+        const QVariant v = q->value(AColumn);
+        return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+    };
+    std::vector<TArchiveOverviewRow> out;
+    std::vector<qint64> ids;
+    while (q->next()) {
+        TArchiveOverviewRow r;
+        ids.push_back(q->value(0).toLongLong());
+        r.Meter = {q->value(1).toString(), q->value(2).toString(), q->value(3).toString(), q->value(4).toString(),
+                   q->value(5).toString()};
+        r.HaveRead = !q->value(6).isNull();
+        if (r.HaveRead) {
+            r.Read.IntervalSeconds = q->value(6).toInt();
+            r.Read.LastOkUtcMs = q->value(7).isNull() ? 0 : q->value(7).toLongLong();
+            r.Read.LastTryUtcMs = q->value(8).toLongLong();
+            r.Read.LastError = q->value(9).toString();
+        }
+        if (!q->value(10).isNull()) {
+            r.LiveUtcMs = q->value(10).toLongLong();
+            for (int k = 0; k < 3; ++k) {
+                r.U[k] = real(11 + k);
+                r.I[k] = real(14 + k);
+            }
+            r.P = real(17);
+            r.PF = real(18);
+            r.Freq = real(19);
+            r.EnergyImport = double(q->value(20).toLongLong()) + double(q->value(21).toLongLong()) / 1000.0;
+        }
+        r.NewestP2 = q->value(22).isNull() ? 0 : uint32_t(q->value(22).toLongLong());
+        r.OpenGaps = q->value(23).toInt();
+        out.push_back(std::move(r));
+    }
+    q->finish();
+    if (!ASparklines)
+        return out;
+    QSqlQuery *p = d.Query(stP2Power);
+    if (!p)
+        return std::nullopt;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        TArchiveOverviewRow &r = out[k];
+        if (r.NewestP2 == 0 || !IsValidPackedDateTime(r.NewestP2))
+            continue;
+        const QDateTime from = PackedWallClock(r.NewestP2).addDays(-1);
+        p->bindValue(0, ids[k]);
+        const uint32_t fromPacked =
+            from.date().year() < 2020 ? 0
+                                      : PackDateTimeParts(from.date().year(), from.date().month(), from.date().day(),
+                                                          from.time().hour(), from.time().minute(), from.time().second());
+        p->bindValue(1, qint64(fromPacked));
+        p->bindValue(2, qint64(r.NewestP2));
+        if (!d.Exec(*p, QStringLiteral("cannot read P2 records of meter %1").arg(r.Meter.Serial)))
+            return std::nullopt;
+        while (p->next())
+            r.P2Power.emplace_back(uint32_t(p->value(0).toLongLong()),
+                                   p->value(1).isNull() ? std::numeric_limits<float>::quiet_NaN()
+                                                        : p->value(1).toFloat());
+        p->finish();
+    }
+    return out;
 }

@@ -49,12 +49,52 @@ struct TArchiveGap
     uint32_t To = 0;   // ... and the oldest record the meter still had after it
 };
 
+// The stored records of one profile of a meter: how many, oldest and newest
+// time stamp (packed; 0 when none).
+struct TArchiveSpan
+{
+    uint32_t Count = 0;
+    uint32_t First = 0;
+    uint32_t Last = 0;
+};
+
 struct TArchiveLive
 {
     QDateTime TakenUtc;   // computer clock
     uint32_t MeterTime = 0; // packed date-time of the meter's clock
     TDUR207_measurement_values Values{};
     TDUR207_energy Energy{};
+};
+
+// The collector's last read of a meter. An empty LastError: the last
+// attempt succeeded.
+struct TArchiveReadState
+{
+    int IntervalSeconds = 0;  // the collector's pass period for the meter
+    qint64 LastOkUtcMs = 0;   // last successful read, ms since 1970 UTC; 0: never
+    qint64 LastTryUtcMs = 0;  // last attempt
+    QString LastError;
+};
+
+// One meter at a glance: its description, the collector's last read, the
+// newest live snapshot (NaN where there is none), the newest P2 record, the
+// open gaps and the last 24 hours of P2 mean power before the newest record.
+struct TArchiveOverviewRow
+{
+    TArchiveMeter Meter;
+    bool HaveRead = false;
+    TArchiveReadState Read;
+    qint64 LiveUtcMs = 0; // 0: no snapshot
+    double U[3];          // V, L1..L3
+    double I[3];          // A
+    double P;             // kW total
+    double PF;
+    double Freq;          // Hz
+    double EnergyImport;  // kWh
+    uint32_t NewestP2 = 0; // packed; 0: none
+    int OpenGaps = 0;
+    std::vector<std::pair<uint32_t, float>> P2Power; // (packed time, kW), in time order
+    TArchiveOverviewRow();
 };
 
 // Identity and description of a meter from its factory configuration: the
@@ -70,8 +110,8 @@ public:
     // Returns null with AError set when the database cannot be opened or
     // its schema is newer than this program knows.
     static std::unique_ptr<TArchive> Open(const QString &AUrl, QString *AError);
-    // The default archive, shared by the programs of the suite:
-    // archive.sqlite in the folder "rovav" of the user's data folder.
+    // The default archive: rovav/archive.sqlite in the user's data folder
+    // (~/.local/share), the same file for the collector, the CLI and the viewer.
     static QString DefaultUrl();
 
     virtual ~TArchive();
@@ -90,10 +130,14 @@ public:
     // Removes the gap rows of a profile that lie within [AFrom, ATo]: the
     // caller has stored every record of that span (a card's whole ring).
     bool CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, uint32_t ATo);
+    // One read attempt of the collector at AUtc (AError empty: it succeeded).
+    bool StoreReadAttempt(const QString &ASerial, int AIntervalSeconds, const QDateTime &AUtc,
+                          const QString &AError);
 
     // Readers.
     // Newest stored record time of a meter's profile; 0 when none, nullopt on error.
     std::optional<uint32_t> NewestRecord(const QString &ASerial, uint16_t AFid);
+    std::optional<TArchiveSpan> Span(const QString &ASerial, uint16_t AFid);
     std::optional<std::vector<TArchiveMeterInfo>> Meters();
     std::optional<std::vector<TArchiveGap>> Gaps(const QString &ASerial = {});
     // Records with AFrom <= time <= ATo (packed date-times), in time order.
@@ -103,6 +147,10 @@ public:
     LoadStream(const QString &ASerial, uint32_t AFrom, uint32_t ATo);
     // Nullopt with an empty LastError() when the meter has no snapshot.
     std::optional<TArchiveLive> LatestLive(const QString &ASerial);
+    std::optional<TArchiveReadState> ReadState(const QString &ASerial);
+    // Every meter in serial order; a few indexed look-ups per meter. Without
+    // ASparklines the P2 power series stay empty.
+    std::optional<std::vector<TArchiveOverviewRow>> Overview(bool ASparklines = true);
 
 private:
     TArchive();

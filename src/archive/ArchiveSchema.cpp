@@ -164,11 +164,27 @@ QStringList Version1(TArchiveEngine AEngine)
     return s;
 }
 
+// The collector's last read of each meter: when it last answered, when it
+// was last tried and what went wrong, so that readers can tell a meter that
+// is read on time from one that is late or not answering.
+QStringList Version2(TArchiveEngine AEngine)
+{
+    const TTypes t = TypesOf(AEngine);
+    return {QStringLiteral("CREATE TABLE meter_read (\n"
+                           "    meter_id BIGINT NOT NULL PRIMARY KEY REFERENCES meter(id),\n"
+                           "    interval_s INTEGER NOT NULL,\n"
+                           "    last_ok_utc_ms BIGINT,\n"
+                           "    last_try_utc_ms BIGINT NOT NULL,\n"
+                           "    last_error TEXT NOT NULL,\n"
+                           "    updated_utc %1 NOT NULL)")
+                .arg(t.Time)};
+}
+
 } // namespace
 
 int LatestVersion()
 {
-    return 1;
+    return 2;
 }
 
 QStringList Migration(TArchiveEngine AEngine, int AFrom)
@@ -176,6 +192,8 @@ QStringList Migration(TArchiveEngine AEngine, int AFrom)
     switch (AFrom) {
     case 0:
         return Version1(AEngine);
+    case 1:
+        return Version2(AEngine);
     default:
         return {};
     }

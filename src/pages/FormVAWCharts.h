@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include "pages/ChartAxis.h"
+#include "pages/FormChartLine.h"
 #include "pages/PhasorGeometry.h"
 #include "pages/VAWChartColumns.h"
 #include "pages/VAWChartData.h"
@@ -120,9 +121,7 @@ private:
     QPushButton *FBtnNext;
     QPushButton *FBtnUnZoom;
     // Buffers of the line painting, kept so a tick allocates nothing.
-    TChartColumns FColumns;
-    std::vector<QRect> FColumnRects;
-    std::vector<QLineF> FJoinLines;
+    TChartLinePainter FLinePainter;
     std::vector<QRect> FGridDots;
     QImage FPlotLayer;
 };

@@ -2,6 +2,7 @@
 
 #include "app/FormColor.h"
 #include "app/FormDialogs.h"
+#include "archive/ArchiveMeterSource.h"
 #include "base/IniFileLS.h"
 #include "meter/DUR207Client.h"
 #include "meter/DUR207Texts.h"
@@ -352,7 +353,7 @@ void TPageStorageForm::SetControls(const TPSViewControls &AControls)
 bool TPageStorageForm::CanLoad() const
 {
     const TDUR207Storage *storage = ZurStorage();
-    return (OfflineMode() && storage && storage->Opened()) || ZurConnected();
+    return ArchiveSource() || (OfflineMode() && storage && storage->Opened()) || ZurConnected();
 }
 
 void TPageStorageForm::InstallLoader()
@@ -361,6 +362,8 @@ void TPageStorageForm::InstallLoader()
         return;
     TPSLoadData::TEnvironment env;
     env.Mode = [this] {
+        if (ArchiveSource())
+            return plmArchive;
         if (OfflineMode())
             return plmOffline;
         return ZurConnected() ? plmOnline : plmNone;
@@ -369,6 +372,11 @@ void TPageStorageForm::InstallLoader()
         return ValidResponse(AID, AErrorCode, AErrorText);
     };
     env.Storage = ZurStorage();
+    env.Archive = [this](uint16_t AFid, TDateTime AFrom, TDateTime ATo, std::vector<TDUR207_filerec_aggregated> &AAgg,
+                         std::vector<TDUR207_filerec_mstream> &AStream, QString &AError) {
+        TArchiveMeterSource *source = ArchiveSource();
+        return source && source->Load(AFid, AFrom, ATo, AAgg, AStream, &AError);
+    };
     FLoadData.SetEnvironment(env);
     if (TDUR207Client *client = ZurClient()) {
         FLoadData.AttachClient(*client, [this] { return ZurUnitID(); });
@@ -530,6 +538,7 @@ void TPageStorageForm::PrepareViews()
 {
     const TPSChartInput in = ChartInput();
     FChart->SetData(PSPrepareChart(in), FFileID, FPSGroup);
+    FChart->SetGapBands({});
     FTable->SetTable(PSPageTable(FFileID, FPSGroup, FRbGroup->isChecked(), in.ViewFrom, in.ViewTo, {}, {}));
     FTableBar->setVisible(FFileID != 1);
 }
@@ -542,6 +551,11 @@ void TPageStorageForm::DrawData()
     }
     const TPSChartInput in = ChartInput();
     FChart->SetData(PSBuildChart(in, FLoadData.DataAgg(), FLoadData.DataStr()), FFileID, FPSGroup);
+    std::vector<TProfileChart::TGapBand> bands;
+    if (const TArchiveMeterSource *source = ArchiveSource())
+        for (const TArchiveGapSpan &g : source->GapsWithin(uint16_t(FFileID), in.ViewFrom, in.ViewTo))
+            bands.push_back({g.From, g.To});
+    FChart->SetGapBands(bands);
     FTable->SetTable(PSPageTable(FFileID, FPSGroup, FRbGroup->isChecked(), in.ViewFrom, in.ViewTo,
                                  FLoadData.DataAgg(), FLoadData.DataStr()));
     FTableBar->setVisible(FFileID != 1);

@@ -215,6 +215,7 @@ void TProfileChart::Paint(QPainter &APainter, const QRect &ARect) const
     PaintAxes(APainter, l);
     APainter.save();
     APainter.setClipRect(l.Plot.adjusted(0, -2, 1, 1));
+    PaintGapBands(APainter, l);
     APainter.setRenderHint(QPainter::Antialiasing, true);
     PaintSeries(APainter, l);
     PaintEvents(APainter, l);
@@ -482,6 +483,47 @@ QString TProfileChart::HintAt(const QPoint &APos) const
     return text + QStringLiteral(" (%1)").arg(FormatDateTime(PSHoverTimeFormat(FFileID), time));
 }
 
+void TProfileChart::SetGapBands(const std::vector<TGapBand> &ABands)
+{
+    FGapBands = ABands;
+    update();
+}
+
+void TProfileChart::PaintGapBands(QPainter &APainter, const TLayout &AL) const
+{
+    if (FGapBands.empty())
+        return;
+    // Hatched in the text colour, so it reads on a light and a dark background.
+    QColor hatch = FText;
+    hatch.setAlpha(110);
+    QColor fill = FText;
+    fill.setAlpha(28);
+    for (const TGapBand &b : FGapBands) {
+        const double x0 = std::max(XPix(AL.Plot, b.From), double(AL.Plot.left()));
+        const double x1 = std::min(XPix(AL.Plot, b.To), double(AL.Plot.right()));
+        if (x1 <= x0)
+            continue;
+        const QRectF band(x0, AL.Plot.top(), std::max(2.0, x1 - x0), AL.Plot.height());
+        APainter.fillRect(band, fill);
+        APainter.fillRect(band, QBrush(hatch, Qt::BDiagPattern));
+    }
+}
+
+QString TProfileChart::GapHintAt(const QPoint &APos) const
+{
+    const TLayout l = ComputeLayout(rect());
+    if (!l.Plot.contains(APos))
+        return {};
+    const QString format = QString::fromLatin1(DUR207Format::kDefaultDateTimeFormat);
+    for (const TGapBand &b : FGapBands) {
+        const double x0 = XPix(l.Plot, b.From), x1 = std::max(XPix(l.Plot, b.To), x0 + 2);
+        if (APos.x() >= x0 && APos.x() <= x1)
+            return QStringLiteral("Archiv nemá údaje od %1 do %2")
+                .arg(FormatDateTime(format, b.From), FormatDateTime(format, b.To));
+    }
+    return {};
+}
+
 void TProfileChart::resizeEvent(QResizeEvent *AEvent)
 {
     QWidget::resizeEvent(AEvent);
@@ -516,7 +558,9 @@ void TProfileChart::mouseMoveEvent(QMouseEvent *AEvent)
         FHint->hide();
         return;
     }
-    const QString text = HintAt(AEvent->position().toPoint());
+    QString text = HintAt(AEvent->position().toPoint());
+    if (text.isEmpty())
+        text = GapHintAt(AEvent->position().toPoint());
     FHint->setText(text);
     if (text.isEmpty()) {
         FHint->hide();

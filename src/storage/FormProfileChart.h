@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +40,18 @@ public:
     bool SeriesVisible(TPSSeries ASeries) const { return FVisible[ASeries]; }
     void SetSeriesVisible(TPSSeries ASeries, bool AVisible);
     void SetChartColors(const QColor &ABackground, const QColor &AText);
+
+    // Spans of missing history (archive gap rows), drawn as hatched bands
+    // across the plot with a hint that names the span; kept over SetData.
+    struct TGapBand
+    {
+        TDateTime From = 0;
+        TDateTime To = 0;
+    };
+    void SetGapBands(const std::vector<TGapBand> &ABands);
+    const std::vector<TGapBand> &GapBands() const { return FGapBands; }
+    // "Archiv nemá údaje od … do …" for the band under APos, else empty.
+    QString GapHintAt(const QPoint &APos) const;
 
     // The left axis as drawn: scaled to the series that are switched on.
     const TPSAxisRange &LeftAxis() const { return FY; }
@@ -84,6 +97,7 @@ private:
     void PaintAxes(QPainter &APainter, const TLayout &AL) const;
     void PaintSeries(QPainter &APainter, const TLayout &AL) const;
     void PaintEvents(QPainter &APainter, const TLayout &AL) const;
+    void PaintGapBands(QPainter &APainter, const TLayout &AL) const;
     void PaintLegend(QPainter &APainter, const TLayout &AL) const;
     double XPix(const QRect &APlot, TDateTime AX) const;
     double YPix(const QRect &APlot, double AY) const;
@@ -92,6 +106,7 @@ private:
     QFont ScaledFont(double AFactor, bool ABold = false) const;
 
     TPSChartData FData;
+    std::vector<TGapBand> FGapBands;
     uint32_t FFileID = 2;
     TPSGroup FGroup = psgVoltage;
     std::array<QColor, kPSSeriesCount> FColors;

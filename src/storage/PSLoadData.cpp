@@ -114,6 +114,8 @@ void TPSLoadData::LoadInterval(TDateTime AFrom, TDateTime ATo)
     try {
         if (mode == plmOffline)
             LoadOffline();
+        else if (mode == plmArchive)
+            LoadArchive();
         else
             SendSearch();
     } catch (...) {
@@ -341,5 +343,23 @@ void TPSLoadData::LoadOffline()
             break;
         i = (i + 1) % count;
     }
+    FinishLoad();
+}
+
+void TPSLoadData::LoadArchive()
+{
+    if (!FEnv.Archive) {
+        FinishLoad();
+        return;
+    }
+    QString error;
+    if (!FEnv.Archive(static_cast<uint16_t>(FFileID), FDTFrom, FDTTo, FDataAgg, FDataStr, error)) {
+        FDataAgg.clear();
+        FDataStr.clear();
+        FinishLoad(error.isEmpty() ? kInvalidAnswer : error);
+        return;
+    }
+    // An interval without records is a gap on the chart, as online, not a box.
+    emit Progress(100);
     FinishLoad();
 }

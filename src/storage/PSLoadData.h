@@ -6,7 +6,8 @@
 // until a record lies beyond the interval or the newest record has been
 // read; transmission errors of a record are retried, at most three tries in
 // a row. Offline it searches and walks the card files through
-// TDUR207Storage (at most 10000 records).
+// TDUR207Storage (at most 10000 records). In archive mode it takes the
+// interval's records from the history database in one query.
 //
 // Every request carries the generation of the load that sent it. The
 // client completes requests exactly once and in order, so the answers are
@@ -39,6 +40,7 @@ enum TPSLoadMode : uint8_t {
     plmNone = 0, // neither offline nor connected
     plmOnline,
     plmOffline,
+    plmArchive, // the history database, through TEnvironment::Archive
 };
 
 class TPSLoadData : public QObject
@@ -59,6 +61,12 @@ public:
         std::function<void(uint32_t ARecNo)> ReadStream;
         std::function<void(uint16_t AFid, uint32_t ARecNo)> ReadAggregated;
         TDUR207Storage *Storage = nullptr; // offline source
+        // Archive source: the records of profile AFid within [AFrom, ATo] in
+        // time order; false with AError when the archive cannot be read.
+        std::function<bool(uint16_t AFid, TDateTime AFrom, TDateTime ATo,
+                           std::vector<TDUR207_filerec_aggregated> &AAgg,
+                           std::vector<TDUR207_filerec_mstream> &AStream, QString &AError)>
+            Archive;
     };
 
     explicit TPSLoadData(QObject *AParent = nullptr);
@@ -131,6 +139,7 @@ private:
     void SendSearch();
     void RequestRecord(uint32_t ARecNo);
     void LoadOffline();
+    void LoadArchive();
     // Pops the generation of the oldest request in flight; true when the
     // answer belongs to the running load.
     bool TakeAnswer();

@@ -71,21 +71,25 @@ private slots:
         QTest::newRow("closed, no description")
             << TShellPortState{} << QString() << QStringLiteral("PORT UZAVŘEN") << base;
         QTest::newRow("opening")
-            << TShellPortState{false, false, true, false, desc, {}} << QStringLiteral("Rozvaděč")
+            << TShellPortState{false, false, true, false, desc, {}, {}} << QStringLiteral("Rozvaděč")
             << QStringLiteral("PORT (TCP, 127.0.0.1, 502, 1) - OTEVÍRÁNÍ...")
             << base + QStringLiteral(" (Rozvaděč - PŘIPOJOVÁNÍ...)");
         QTest::newRow("open, probing")
-            << TShellPortState{false, true, false, false, desc, {}} << QStringLiteral("M1")
+            << TShellPortState{false, true, false, false, desc, {}, {}} << QStringLiteral("M1")
             << QStringLiteral("PORT (TCP, 127.0.0.1, 502, 1) - OTEVŘEN") << base + QStringLiteral(" (M1 - NEPŘIPOJENO)");
         QTest::newRow("connected")
-            << TShellPortState{false, true, false, true, desc, {}} << QStringLiteral("M1")
+            << TShellPortState{false, true, false, true, desc, {}, {}} << QStringLiteral("M1")
             << QStringLiteral("PORT (TCP, 127.0.0.1, 502, 1) - OTEVŘEN") << base + QStringLiteral(" (M1 - PŘIPOJENO)");
         QTest::newRow("closing reports the open port first")
-            << TShellPortState{false, true, true, true, desc, {}} << QStringLiteral("M1")
+            << TShellPortState{false, true, true, true, desc, {}, {}} << QStringLiteral("M1")
             << QStringLiteral("PORT (TCP, 127.0.0.1, 502, 1) - OTEVŘEN") << base + QStringLiteral(" (M1 - PŘIPOJENO)");
         QTest::newRow("offline wins")
-            << TShellPortState{true, false, false, true, desc, QStringLiteral("/media/k/DUR207")} << QStringLiteral("M1")
+            << TShellPortState{true, false, false, true, desc, QStringLiteral("/media/k/DUR207"), {}} << QStringLiteral("M1")
             << QStringLiteral("OFFLINE (/media/k/DUR207)") << base + QStringLiteral(" (M1 - OFFLINE)");
+        QTest::newRow("archive names archive and meter")
+            << TShellPortState{true, false, false, false, desc, {}, QStringLiteral("archive.sqlite, 2070001")}
+            << QStringLiteral("M1") << QStringLiteral("ARCHIV (archive.sqlite, 2070001)")
+            << base + QStringLiteral(" (M1 - ARCHIV)");
         QTest::newRow("description with a placeholder stays as typed")
             << TShellPortState{} << QStringLiteral("50%1 load")
             << QStringLiteral("PORT UZAVŘEN") << base + QStringLiteral(" (50%1 load - NEPŘIPOJENO)");
@@ -123,20 +127,24 @@ private slots:
         QTest::newRow("nothing selected") << TMenuInputs{} << none;
         TMenuStates sel = none;
         sel.Connect = sel.Edit = sel.Remove = true;
-        QTest::newRow("row selected") << TMenuInputs{true, false, false, false, false} << sel;
+        QTest::newRow("row selected") << TMenuInputs{true, false, false, false, false, false} << sel;
         TMenuStates opening = sel;
         opening.Connect = false;
-        QTest::newRow("opening: neither connect nor disconnect") << TMenuInputs{true, true, false, false, false} << opening;
+        QTest::newRow("opening: neither connect nor disconnect") << TMenuInputs{true, true, false, false, false, false} << opening;
         TMenuStates open = sel;
         open.Disconnect = true;
-        QTest::newRow("open port") << TMenuInputs{true, false, true, false, false} << open;
+        QTest::newRow("open port") << TMenuInputs{true, false, true, false, false, false} << open;
         TMenuStates closing = opening;
-        QTest::newRow("closing") << TMenuInputs{true, true, true, false, false} << closing;
+        QTest::newRow("closing") << TMenuInputs{true, true, true, false, false, false} << closing;
         TMenuStates changedOffline = none;
         changedOffline.Save = true;
         changedOffline.OnlineChecked = false;
         changedOffline.OfflineChecked = true;
-        QTest::newRow("changed list, offline") << TMenuInputs{false, false, false, true, true} << changedOffline;
+        QTest::newRow("changed list, offline") << TMenuInputs{false, false, false, true, true, false} << changedOffline;
+        TMenuStates archive = none;
+        archive.OnlineChecked = false;
+        archive.ArchiveChecked = true;
+        QTest::newRow("archive: only its entry checked") << TMenuInputs{false, false, false, false, true, true} << archive;
     }
     void menuStates()
     {

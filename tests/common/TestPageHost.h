@@ -41,6 +41,7 @@ public:
     TDUR207Storage Storage;
     bool Connected = false;
     bool Offline = false;
+    TArchiveMeterSource *Archive = nullptr; // archive mode (with Offline)
     bool Disabled = false;
     uint32_t Pin = 0;
     uint32_t ConnectTimeout = 20000;
@@ -209,6 +210,7 @@ public:
     bool PortOpened() const override { return Client.PortOpened(); }
     bool OfflineMode() const override { return Offline; }
     TDUR207Storage &ZurStorage() override { return Storage; }
+    TArchiveMeterSource *ArchiveSource() override { return Offline ? Archive : nullptr; }
     QString ZurProductName() const override
     {
         return QString::fromLatin1(ConfigFactory.product_name, qstrnlen(ConfigFactory.product_name, 22));

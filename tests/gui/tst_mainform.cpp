@@ -2,10 +2,13 @@
 // probing, losing the meter, wrong unit ids, a missing serial device, the
 // PIN check, offline feeding from a card folder, settings and menu rules.
 
+#include "app/ArchiveChoice.h"
+#include "app/FormArchiveMode.h"
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
 #include "app/ShellSettings.h"
 #include "app/TinyHttpServer.h"
+#include "archive/Archive.h"
 #include "base/IniFileLS.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWindow>
 
 namespace {
@@ -265,7 +269,7 @@ private slots:
             l.SaveToFile(list);
             QFile f(ini);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nLastFileName=%1\nZurIndex=2\nPageIndex=12\nCizíKlíč=1\n")
+            f.write(QStringLiteral("[Cizí]\nklíč=hodnota\n[ROVAV]\nLastFileName=%1\nZurIndex=2\nPageIndex=13\nCizíKlíč=1\n")
                         .arg(list)
                         .toUtf8());
         }
@@ -275,7 +279,11 @@ private slots:
             TMainForm form({ini, &d});
             QCOMPARE(form.ListData().Count(), 3);
             QCOMPARE(form.SelectedRow(), 2);
-            QCOMPARE(form.Tabs()->currentIndex(), 0); // PageIndex 12 of twelve tabs: ignored
+            // PageIndex 13 of thirteen tabs: ignored; the first visible tab
+            // stays (the overview is shown only where an archive exists).
+            QCOMPARE(form.Tabs()->currentIndex(), form.Tabs()->isTabVisible(TMainForm::tabOverview)
+                                                      ? int(TMainForm::tabOverview)
+                                                      : int(TMainForm::tabInfo));
             QVERIFY(form.findChild<QRadioButton *>(QStringLiteral("RBLight"))->isChecked());
             QCOMPARE(QGuiApplication::palette().color(QPalette::Highlight), QColor(0x0078D7)); // "Windows10"
             // Choosing "Carbon" in the dark list checks "Tmavý" and applies it.
@@ -562,6 +570,76 @@ private slots:
         QCOMPARE(saved.Count(), atStartUp ? 1 : 2);
         QCOMPARE(saved.Items(saved.Count() - 1).Caption, QStringLiteral("B"));
         QCOMPARE(TIniFileLocaleSafe(ini).ReadString(QStringLiteral("ROVAV"), QStringLiteral("LastFileName"), QString()), good);
+        QCOMPARE(d.Remaining(), 0);
+    }
+    // Archive mode through the window: the chosen archive from the settings,
+    // the status bar naming archive and meter, the Data page loading from
+    // the archive, an unknown meter refused with a box, and the online entry
+    // returning to the mode before.
+    void archiveModeEntersAndLeaves()
+    {
+        QTemporaryDir dir;
+        const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("fleet.sqlite"));
+        {
+            QString error;
+            auto archive = TArchive::Open(url, &error);
+            QVERIFY2(archive, qPrintable(error));
+            QVERIFY(archive->StoreMeter({QStringLiteral("2070001"), QStringLiteral("DUR207"), QStringLiteral("1"),
+                                         QStringLiteral("Rozvaděč R1"), {}}));
+            std::vector<TDUR207_filerec_aggregated> records(8);
+            for (int i = 0; i < 8; ++i) {
+                records[size_t(i)] = {};
+                records[size_t(i)].header.datetime = PackDateTimeParts(2024, 4, 4, i / 4, 15 * (i % 4), 0);
+                records[size_t(i)].avg.Urms = 230.0f + float(i);
+            }
+            QVERIFY(archive->StoreAggregated(QStringLiteral("2070001"), 2, records));
+        }
+        const QString ini = dir.filePath(QStringLiteral("rovav.ini"));
+        TArchiveChoice choice(url);
+        choice.Save(ini);
+
+        TRecordingDialogs d;
+        auto form = std::make_unique<TMainForm>(TMainForm::TOptions{ini, &d});
+        form->show();
+        QVERIFY(form->ArchiveMode().OpenArchiveMeter(QStringLiteral("2070001")));
+        QCOMPARE(form->StatusPanel(0)->text(), QStringLiteral("ARCHIV (fleet.sqlite, 2070001)"));
+        QVERIFY(Action(*form, "MIArchive")->isChecked());
+        QVERIFY(!Action(*form, "MIOnline")->isChecked());
+        QCOMPARE(form->Tabs()->currentIndex(), int(TMainForm::tabStorage));
+        auto *storage = qobject_cast<TPageStorageForm *>(form->Page(TMainForm::tabStorage));
+        QVERIFY(storage);
+        QTRY_COMPARE(storage->LoadData().LoadedCount(), 8); // the newest day, from the archive
+        QCOMPARE(storage->LoadData().LastMessage(), QString());
+        if (const QString shots = qEnvironmentVariable("ROVAV_SCREENSHOTS"); !shots.isEmpty()) {
+            QCoreApplication::processEvents();
+            form->grab().save(shots + QStringLiteral("/archive_mode_window.png"));
+            TArchiveMeterDialog picker(form->ArchiveMode().Choice(), form.get());
+            QCOMPARE(picker.Meters()->topLevelItemCount(), 1);
+            picker.show();
+            picker.grab().save(shots + QStringLiteral("/archive_meter_dialog.png"));
+        }
+
+        // A Statistics link into the Data page loads that day from the archive.
+        storage->SetFileID(3);
+        QTRY_VERIFY(!storage->LoadData().LoadDataInProgress());
+        form->Tabs()->setCurrentIndex(TMainForm::tabStatistics);
+        TDateTime day = 0;
+        QVERIFY(TryEncodeDate(2024, 4, 4, day));
+        storage->SwitchToStoragePageAndLoadData(psgVoltage, day + 0.25);
+        QCOMPARE(form->Tabs()->currentIndex(), int(TMainForm::tabStorage));
+        QTRY_COMPARE(storage->FileID(), 2u);
+        QTRY_COMPARE(storage->LoadData().LoadedCount(), 8);
+
+        d.Error();
+        QVERIFY(!form->ArchiveMode().OpenArchiveMeter(QStringLiteral("999")));
+        QCOMPARE(d.Texts(QStringLiteral("error")).value(0), QStringLiteral("Archiv neobsahuje elektroměr 999."));
+        QVERIFY(form->ArchiveSource()); // still showing 2070001
+
+        form->OnlineOfflineSwitch(false);
+        QVERIFY(!form->ArchiveSource());
+        QVERIFY(!form->OfflineMode());
+        QCOMPARE(form->StatusPanel(0)->text(), QStringLiteral("PORT UZAVŘEN"));
+        QVERIFY(Action(*form, "MIOnline")->isChecked());
         QCOMPARE(d.Remaining(), 0);
     }
 };

@@ -499,8 +499,22 @@ void TCollectorLink::NoteArchiveLag()
     FCtx.State->Meter(Current().Serial).ArchiveLagSeconds = lag;
 }
 
+void TCollectorLink::NoteReadAttempt(const QString &AError)
+{
+    // Readers of the archive (the viewer's overview) tell from this whether
+    // a meter is read on time, late or not answering.
+    const QString serial = Current().Serial;
+    TArchive *archive = serial.isEmpty() ? nullptr : FCtx.Store.Archive();
+    if (!archive)
+        return;
+    const int interval = FCtx.Options.LiveInterval > 0 ? FCtx.Options.LiveInterval : 60;
+    if (!archive->StoreReadAttempt(serial, interval, QDateTime::currentDateTimeUtc(), AError))
+        FCtx.Store.Failed(archive->LastError());
+}
+
 void TCollectorLink::MeterDone()
 {
+    NoteReadAttempt({});
     if (FCtx.State && !Current().Serial.isEmpty())
         FCtx.State->ReadOk(Current().Serial);
     Current().Backoff.Succeeded();
@@ -511,6 +525,7 @@ void TCollectorLink::MeterDone()
 void TCollectorLink::MeterFailed(const QString &AText, const QString &AKind)
 {
     TMeter &m = Current();
+    NoteReadAttempt(AText.isEmpty() ? AKind : AText);
     if (FCtx.State) {
         if (m.Serial.isEmpty())
             FCtx.State->EntryFailed(EntryKey(), Caption(), AKind); // never answered: no serial yet

@@ -105,6 +105,7 @@ private:
     void ReadLive();
     void NoteArchiveLag();
     void MeterDone();
+    void NoteReadAttempt(const QString &AError);
     void MeterFailed(const QString &AText, const QString &AKind = QStringLiteral("read"));
     void ArchiveFailed(const QString &AText);
     void EndPass();

@@ -24,7 +24,7 @@ QString CollectorUsage()
         "                       [--mqtt-credentials FILE]] [--once] [-v]\n"
         "  --list FILE              device list; every entry is a meter to keep (re-read when it changes)\n"
         "  --db URL                 sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME[?host=/socket/dir]\n"
-        "                           (default: archive.sqlite in the program's data folder;\n"
+        "                           (default: ~/.local/share/rovav/archive.sqlite;\n"
         "                           the password comes from PGPASSWORD or ~/.pgpass)\n"
         "  --profiles LIST          profiles to keep, of 1,2,3,4 (default all)\n"
         "  --live-interval SECONDS  seconds between live snapshots (default 60, 0: none)\n"

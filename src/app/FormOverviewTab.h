@@ -1,0 +1,45 @@
+#pragma once
+// The main window's tab "Přehled": hosts the fleet overview page on its tab
+// sheet, shows the tab only while an archive is there to show (the archive
+// chosen in the settings, or the collector's default file when it exists),
+// and turns a double-click into a connection to a device-list entry or a
+// request for archive mode.
+//
+// User-interface thread only.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTabWidget;
+class QWidget;
+class TFleetOverviewPage;
+class TQALList;
+
+class TOverviewTab : public QObject
+{
+    Q_OBJECT
+public:
+    // ASheet is tab AIndex of ATabs; AList gives the window's device list.
+    TOverviewTab(QTabWidget *ATabs, int AIndex, QWidget *ASheet, std::function<const TQALList *()> AList,
+                 QObject *AParent = nullptr);
+
+    // Reads the archive choice from ASettingsFile (empty: none) and shows
+    // or hides the tab accordingly.
+    void LoadSettings(const QString &ASettingsFile);
+    TFleetOverviewPage *Page() const { return FPage; }
+
+signals:
+    // Connect to entry AIndex of the device list.
+    void ConnectRequested(int AIndex);
+    // Show meter ASerial of the archive at AUrl in archive mode.
+    void ArchiveRequested(const QString &AUrl, const QString &ASerial);
+
+private:
+    void SetVisible(bool AVisible);
+
+    QTabWidget *FTabs;
+    int FIndex;
+    TFleetOverviewPage *FPage;
+};
