@@ -34,8 +34,9 @@ FLEET_SERIAL=2070101
 mkdir -p "$DEMO"
 
 # The settings file lives beside the program unless that folder is not
-# writable (then in the user's configuration folder), as rovav decides.
-if [ -w "$(dirname "$ROVAV")" ]; then
+# writable or the build is configured for the package (scripts/package.sh):
+# then in the user's configuration folder, as rovav decides.
+if [ -w "$(dirname "$ROVAV")" ] && ! grep -q '^ROVAV_PACKAGED:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
     SETTINGS=$(dirname "$ROVAV")/rovav.ini
 else
     SETTINGS=${XDG_CONFIG_HOME:-$HOME/.config}/REZODIZ/rovav/rovav.ini
@@ -179,7 +180,10 @@ PY
 
 echo "Starting rovav; select \"$CAPTION\" and press \"Připojit\" (card folder for offline mode: $CARD)"
 set +e
-"$ROVAV"
+# The list is also named on the command line: it opens even when the
+# settings live elsewhere (a build configured by scripts/package.sh keeps
+# them in the user's configuration folder).
+"$ROVAV" "$LIST"
 STATUS=$?
 set -e
 exit $STATUS

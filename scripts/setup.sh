@@ -14,7 +14,7 @@ PKGS=(cmake ninja-build g++ pkg-config
       qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
       prometheus python3-prometheus-client python3-paho-mqtt openssl
       poppler-utils ccache
-      libsqlite3-dev)
+      libsqlite3-dev lintian desktop-file-utils appstream man-db dpkg-dev file bash-completion)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,16 +2,17 @@
 # Builds everything and runs the whole test suite through CTest, then again
 # under the sanitizers and the fuzzers:
 #   build       the normal build and the whole suite
+#   package     the Debian package from that build, and its checks
 #   build-asan  the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-nogui the core and the command-line programs alone (ROVAV_BUILD_GUI=OFF)
 #   build-tsan  the tests labelled "threads" under ThreadSanitizer
 #   build-fuzz  every libFuzzer target for ROVAV_FUZZ_SECONDS (default 20 s) each
-# ROVAV_TEST_STAGES picks the stages to run; the default, all five, is what
+# ROVAV_TEST_STAGES picks the stages to run; the default, all six, is what
 # CI runs (e.g. ROVAV_TEST_STAGES=normal for a quick local run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-STAGES=${ROVAV_TEST_STAGES:-normal nogui asan tsan fuzz}
+STAGES=${ROVAV_TEST_STAGES:-normal package nogui asan tsan fuzz}
 has_stage() { [[ " $STAGES " == *" $1 "* ]]; }
 stamp() { echo "== $(date -u +%H:%M:%S) $*"; }
 
@@ -19,6 +20,12 @@ if has_stage normal; then
     stamp "normal build and tests"
     scripts/setup.sh build
     ctest --test-dir build --output-on-failure -j2
+fi
+
+if has_stage package; then
+    stamp "Debian package and its checks"
+    scripts/package.sh build
+    scripts/check-package.sh build
 fi
 
 if has_stage nogui; then

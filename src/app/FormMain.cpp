@@ -128,6 +128,9 @@ TMainForm::~TMainForm()
     }
     delete FUpdate; // its transfer ends before the widgets it shows go
     FUpdate = nullptr;
+    // Hidden while the list is alive: hiding a shown window lays out the list
+    // view, whose model reads the list (destroyed before the widget base).
+    hide();
 }
 
 void TMainForm::CreateLayout()

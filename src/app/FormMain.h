@@ -52,6 +52,7 @@ public:
         QString SettingsFile;                  // empty: no settings are read or written
         TDialogProvider *Dialogs = nullptr;    // null: the real dialogs
         bool UpdateCheck = false;              // ask the maker's web server for a newer version
+        bool Packaged = false;                 // updates come through the package manager (PackagedBuild())
     };
 
     // Tab order; "Program" has no page.

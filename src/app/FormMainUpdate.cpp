@@ -14,6 +14,6 @@
 void TMainForm::StartUpdateCheck()
 {
     FUpdate = new TFormUpdateLink({FWebVersion, FUpdateLink, FTabs, FTabs->widget(tabProgram)}, Dialogs(),
-                                  [this] { return SaveQuestion(); }, [this] { close(); }, this);
+                                  [this] { return SaveQuestion(); }, [this] { close(); }, FOptions.Packaged, this);
     FUpdate->Start(FVersion->text(), VersionFileURL(FSettingsFile));
 }

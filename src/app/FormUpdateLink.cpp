@@ -15,13 +15,14 @@ const QString kTextDownloading = QStringLiteral("Stahuje se...");
 } // namespace
 
 TFormUpdateLink::TFormUpdateLink(const TWidgets &AWidgets, TDialogProvider &ADialogs,
-                                 std::function<bool()> AConfirmClose, std::function<void()> AClose, QObject *AParent)
+                                 std::function<bool()> AConfirmClose, std::function<void()> AClose, bool APackaged,
+                                 QObject *AParent)
     : QObject(AParent),
       FWidgets(AWidgets),
       FDialogs(ADialogs),
       FConfirmClose(std::move(AConfirmClose)),
       FClose(std::move(AClose)),
-      FCheck(*this, this)
+      FCheck(*this, APackaged, this)
 {
     if (FWidgets.Link)
         connect(FWidgets.Link, &QLabel::linkActivated, this, [this] { FCheck.LinkClicked(); });
@@ -90,6 +91,13 @@ QString TFormUpdateLink::OpenWithShell(const QString &AFileName)
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)))
         return {};
     return QStringLiteral("Soubor \"%1\" nelze spustit!").arg(AFileName);
+}
+
+QString TFormUpdateLink::OpenWebPage(const QString &AUrl)
+{
+    if (QDesktopServices::openUrl(QUrl(AUrl)))
+        return {};
+    return QStringLiteral("Stránku \"%1\" nelze otevřít!").arg(AUrl);
 }
 
 void TFormUpdateLink::CloseMainWindow()

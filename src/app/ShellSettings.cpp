@@ -16,13 +16,13 @@ void SetApplicationIdentity()
     QCoreApplication::setApplicationVersion(ProgramVersionText());
 }
 
-QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir)
+QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, bool AInstalled)
 {
     const QFileInfo exe(AExePath);
     const QString name = exe.completeBaseName() + QStringLiteral(".ini");
     const QFileInfo dir(exe.absolutePath());
     const QFileInfo beside(exe.absoluteDir().filePath(name));
-    const bool usable = beside.exists() ? beside.isWritable() : dir.isWritable();
+    const bool usable = !AInstalled && (beside.exists() ? beside.isWritable() : dir.isWritable());
     if (usable || AConfigDir.isEmpty())
         return beside.absoluteFilePath();
     return QDir(AConfigDir).filePath(name);

@@ -35,9 +35,11 @@ struct TShellSettings
 };
 
 // Settings file for the program at AExePath: beside it, named after it with
-// ".ini". When that folder is not writable (an installed program), the same
-// file name inside AConfigDir, so the settings still survive.
-QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir);
+// ".ini". When that folder is not writable, or AInstalled says the program is
+// an installed one (see InstalledProgram), the same file name inside
+// AConfigDir, so the settings still survive and nothing is written into a
+// system folder.
+QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, bool AInstalled = false);
 
 // Keeps a remembered window place on a screen of AScreen: the left and top
 // edges at most 40 px short of the right and bottom edge and never negative,

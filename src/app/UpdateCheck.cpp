@@ -9,6 +9,9 @@ namespace {
 
 const QString kTextAskDownload = QStringLiteral("Stáhnout nyní aktualizaci programu?");
 const QString kTextAskInstall = QStringLiteral("Aktualizace programu byla stažena - aktualizovat nyní?");
+const QString kTextNotOpened = QStringLiteral(
+    "Aktualizace programu byla stažena nezabezpečeným spojením (http), a proto nebude spuštěna. "
+    "Stažený soubor: %1");
 
 // Windows INI values may be quoted; the quotes are not part of the value.
 QString UnquoteValue(QString AValue)
@@ -119,14 +122,46 @@ QString InstallerFileName(const QString &AUrl)
     return name;
 }
 
-TUpdateCheck::TUpdateCheck(TUpdateUi &AUi, QObject *AParent)
-    : QObject(AParent), FUi(AUi), FURLFile(this)
+namespace {
+
+bool IsHttps(const QString &AUrl)
+{
+    const QUrl url(AUrl);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+           && !url.host().isEmpty();
+}
+
+} // namespace
+
+TUpdateAction UpdateActionFor(bool APackaged, const QString &AVersionFileURL, const QString &AInstallerURL)
+{
+    if (APackaged)
+        return TUpdateAction::PointToWebPage;
+    // Qt's redirect rule never leaves https for http, so the address asked
+    // for is the transport that was used.
+    if (IsHttps(AVersionFileURL) && IsHttps(AInstallerURL))
+        return TUpdateAction::DownloadAndOpen;
+    return TUpdateAction::DownloadOnly;
+}
+
+QString UpdateWebPage(const QString &AWeb)
+{
+    const QUrl url(AWeb.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https"))
+        return url.toString();
+    return QString::fromLatin1(kDefaultWebPage);
+}
+
+TUpdateCheck::TUpdateCheck(TUpdateUi &AUi, bool APackaged, QObject *AParent)
+    : QObject(AParent), FUi(AUi), FPackaged(APackaged), FURLFile(this)
 {
 }
 
 void TUpdateCheck::Start(const QString &AOwnVersion, const QString &AVersionFileURL)
 {
     FOwnVersion = AOwnVersion;
+    FVersionFileURL = AVersionFileURL;
     FURLFile.SetOnDownloadFinished([this](TURLFile &AFile) { OnVersionFile(AFile); });
     FURLFile.ThreadedDownloadTextContent(AVersionFileURL);
 }
@@ -143,9 +178,11 @@ void TUpdateCheck::OnVersionFile(TURLFile &AFile)
         if (ownValue != 0 && ownValue < webValue) {
             FUi.MarkProgramTab();
             FUpdateURL = info->URL;
+            FWebPage = UpdateWebPage(info->WEB);
             SetLink(TUpdateLinkState::Offered);
             emit versionCheckDone();
-            if (FUi.AskOkCancel(kTextAskDownload))
+            // A packaged program asks nothing: the link leads to the web page.
+            if (!FPackaged && FUi.AskOkCancel(kTextAskDownload))
                 DownloadInstaller();
             return;
         }
@@ -155,13 +192,20 @@ void TUpdateCheck::OnVersionFile(TURLFile &AFile)
 
 void TUpdateCheck::LinkClicked()
 {
-    if (FLinkState == TUpdateLinkState::Offered)
-        DownloadInstaller();
+    if (FLinkState != TUpdateLinkState::Offered)
+        return;
+    if (FPackaged) {
+        const QString error = FUi.OpenWebPage(FWebPage);
+        if (!error.isEmpty())
+            FUi.ShowErrorMessage(error);
+        return;
+    }
+    DownloadInstaller();
 }
 
 void TUpdateCheck::DownloadInstaller()
 {
-    if (FUpdateURL.isEmpty() || FURLFile.Busy())
+    if (FPackaged || FUpdateURL.isEmpty() || FURLFile.Busy())
         return;
     const QString folder = FTempFolder.isEmpty() ? QDir::tempPath() : FTempFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -187,6 +231,9 @@ void TUpdateCheck::OnInstaller(TURLFile &AFile)
     if (!AFile.Error().isEmpty()) {
         // The partial file stays; the link stays empty until the next start.
         FUi.ShowErrorMessage(AFile.Error());
+    } else if (UpdateActionFor(FPackaged, FVersionFileURL, FUpdateURL) != TUpdateAction::DownloadAndOpen) {
+        // The file stays for the user to check; the program never starts it.
+        FUi.ShowErrorMessage(kTextNotOpened.arg(QDir::toNativeSeparators(FInstallerPath)));
     } else if (FUi.AskOkCancel(kTextAskInstall) && FUi.ConfirmClose()) {
         const QString error = FUi.OpenWithShell(FInstallerPath);
         if (!error.isEmpty())

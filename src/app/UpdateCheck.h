@@ -12,6 +12,8 @@
 inline constexpr const char *kDefaultVersionFileURL = "http://www.rezodiz.cz/rovav/rovav.inf";
 // Installer name used when the installer's address does not end in a file name.
 inline constexpr const char *kDefaultInstallerFileName = "rovav_setup.exe";
+// The maker's page of the program, when the version file names none.
+inline constexpr const char *kDefaultWebPage = "http://www.rezodiz.cz/rovav/";
 
 // major.minor.release.build as one comparable number (32-bit arithmetic);
 // parts that are missing or not decimal count as 0, parts after the fourth
@@ -40,6 +42,25 @@ QString VersionFileURL(const QString &ASettingsFileName);
 // address ends without one. Never contains a path separator.
 QString InstallerFileName(const QString &AUrl);
 
+// What the check does about a newer version.
+enum class TUpdateAction
+{
+    PointToWebPage,  // the link opens the maker's web page; nothing is downloaded
+    DownloadAndOpen, // the installer is downloaded and, when the user agrees, opened
+    DownloadOnly     // the installer is downloaded but never opened
+};
+// A packaged program gets its updates from the package manager: it only
+// points to the web page. A build from source downloads the installer, and
+// opens it only when both the version file (which names the installer) and
+// the installer came over https: over plain http anyone on the path could
+// swap either, and the program would start what they sent.
+TUpdateAction UpdateActionFor(bool APackaged, const QString &AVersionFileURL, const QString &AInstallerURL);
+
+// The web page the link opens: AWeb when it is an http(s) address, the
+// default page otherwise (a version file must not make the desktop open a
+// local file or another program's address).
+QString UpdateWebPage(const QString &AWeb);
+
 enum class TUpdateLinkState
 {
     Hidden,      // no newer version known
@@ -62,6 +83,8 @@ public:
     virtual bool ConfirmClose() = 0;
     // Opens the file with the desktop's "open" action; empty or the error text.
     virtual QString OpenWithShell(const QString &AFileName) = 0;
+    // Opens an http(s) address in the desktop's browser; empty or the error text.
+    virtual QString OpenWebPage(const QString &AUrl) = 0;
     virtual void CloseMainWindow() = 0;
 };
 
@@ -71,7 +94,8 @@ class TUpdateCheck : public QObject
 {
     Q_OBJECT
 public:
-    explicit TUpdateCheck(TUpdateUi &AUi, QObject *AParent = nullptr);
+    // APackaged: this program came from a system package (PackagedBuild()).
+    TUpdateCheck(TUpdateUi &AUi, bool APackaged, QObject *AParent = nullptr);
 
     // Starts the background fetch of the version file. Every failure of the
     // check is silent.
@@ -81,6 +105,7 @@ public:
 
     TUpdateLinkState LinkState() const { return FLinkState; }
     QString UpdateURL() const { return FUpdateURL; }
+    QString WebPage() const { return FWebPage; }
     QString InstallerPath() const { return FInstallerPath; }
     // Temporary folder for the installer; the system's one unless set (tests).
     void SetTempFolder(const QString &AFolder) { FTempFolder = AFolder; }
@@ -98,9 +123,12 @@ private:
     void SetLink(TUpdateLinkState AState);
 
     TUpdateUi &FUi;
+    const bool FPackaged;
     TURLFile FURLFile;
     QString FOwnVersion;
+    QString FVersionFileURL;
     QString FUpdateURL;
+    QString FWebPage;
     QString FTempFolder;
     QString FInstallerPath;
     QFile FInstallerFile;

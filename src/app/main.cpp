@@ -1,11 +1,16 @@
-// rovav: the DUR207 viewer. No command-line options; the settings file lives
-// beside the program (or, for an installed program, in the user's
-// configuration folder).
+// rovav: the DUR207 viewer. One optional argument: a device list (.zur) or a
+// firmware package (.fwp) to open. The settings file lives beside the
+// program when run from its build folder; an installed program keeps it in
+// the user's configuration folder.
 
 #include "app/FormMain.h"
+#include "app/FormStartFile.h"
+#include "app/Installation.h"
 #include "app/ShellSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[])
@@ -15,9 +20,15 @@ int main(int argc, char *argv[])
 
     TMainForm::TOptions options;
     options.UpdateCheck = true;
-    options.SettingsFile = SettingsFileNameFor(QApplication::applicationFilePath(),
-                                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    options.Packaged = PackagedBuild();
+    const QString exe = QApplication::applicationFilePath();
+    options.SettingsFile = SettingsFileNameFor(exe, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                                               InstalledProgram(exe));
+    // The configuration folder may not exist yet on a first start.
+    QDir().mkpath(QFileInfo(options.SettingsFile).absolutePath());
+    const TStartFile startFile = ParseStartArguments(QApplication::arguments().mid(1));
     TMainForm window(options);
     window.show();
+    QMetaObject::invokeMethod(&window, [&window, startFile] { OpenStartFile(window, startFile); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

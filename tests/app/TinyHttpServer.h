@@ -2,11 +2,16 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
+
 // A minimal HTTP/1.1 server on 127.0.0.1 for transfer tests: each path maps
 // to a canned answer; every connection serves one request and is closed.
+// Given a TLS configuration (certificate and key) it serves https instead.
 class TTinyHttpServer
 {
 public:
@@ -17,25 +22,37 @@ public:
         QByteArray Location; // for redirects
     };
 
-    TTinyHttpServer()
+    TTinyHttpServer() : FServer(std::make_unique<QTcpServer>()) { Listen(); }
+    explicit TTinyHttpServer(const QSslConfiguration &ATls) : FTls(true)
     {
-        FServer.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
-            while (QTcpSocket *socket = FServer.nextPendingConnection()) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(ATls);
+        FServer = std::move(server);
+        Listen();
+    }
+
+    QString Url(const QString &APath) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(FTls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(FServer->serverPort())
+            .arg(APath);
+    }
+    void Set(const QByteArray &APath, TAnswer AAnswer) { FAnswers.insert(APath, std::move(AAnswer)); }
+    int Requests() const { return FRequests; }
+
+private:
+    void Listen()
+    {
+        FServer->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(FServer.get(), &QTcpServer::pendingConnectionAvailable, FServer.get(), [this] {
+            while (QTcpSocket *socket = FServer->nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(*socket); });
             }
         });
     }
 
-    QString Url(const QString &APath) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(APath);
-    }
-    void Set(const QByteArray &APath, TAnswer AAnswer) { FAnswers.insert(APath, std::move(AAnswer)); }
-    int Requests() const { return FRequests; }
-
-private:
     void Serve(QTcpSocket &ASocket)
     {
         QByteArray &buffer = FPending[&ASocket];
@@ -56,7 +73,8 @@ private:
         ASocket.disconnectFromHost();
     }
 
-    QTcpServer FServer;
+    std::unique_ptr<QTcpServer> FServer;
+    bool FTls = false;
     QHash<QByteArray, TAnswer> FAnswers;
     QHash<QTcpSocket *, QByteArray> FPending;
     int FRequests = 0;

@@ -7,6 +7,7 @@
 #include "app/ShellLogic.h"
 #include "app/ShellSettings.h"
 #include "base/IniFileLS.h"
+#include "app/StartFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,11 +164,58 @@ private slots:
         const QString exe = bin + QStringLiteral("/rovav");
         QCOMPARE(SettingsFileNameFor(exe, cfg), bin + QStringLiteral("/rovav.ini"));
         QCOMPARE(SettingsFileNameFor(bin + QStringLiteral("/ROVAV.exe"), cfg), bin + QStringLiteral("/ROVAV.ini"));
+        // An installed program never writes into its program folder, even
+        // when it may (run as root from /usr/bin).
+        QCOMPARE(SettingsFileNameFor(exe, cfg, true), cfg + QStringLiteral("/rovav.ini"));
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
         if (QFileInfo(bin).isWritable())
             QSKIP("running with rights that ignore folder permissions");
         QCOMPARE(SettingsFileNameFor(exe, cfg), cfg + QStringLiteral("/rovav.ini"));
         QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void startArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<TStartFileKind>("kind");
+        QTest::addColumn<QString>("pathOrError"); // file name relative to the folder, or a piece of the error
+        QTest::newRow("nothing") << QStringList{} << TStartFileKind::None << QString();
+        QTest::newRow("device list") << QStringList{"list.zur"} << TStartFileKind::DeviceList << "list.zur";
+        QTest::newRow("firmware package, suffix in capitals") << QStringList{"PKG.FWP"}
+                                                              << TStartFileKind::FirmwarePackage << "PKG.FWP";
+        QTest::newRow("file URL") << QStringList{"file://DIR/list.zur"} << TStartFileKind::DeviceList << "list.zur";
+        QTest::newRow("missing file") << QStringList{"none.zur"} << TStartFileKind::Refused << "nebyl nalezen";
+        QTest::newRow("folder named like a list") << QStringList{"folder.zur"} << TStartFileKind::Refused
+                                                  << "nebyl nalezen";
+        QTest::newRow("other kind of file") << QStringList{"notes.txt"} << TStartFileKind::Refused
+                                            << "není seznam elektroměrů";
+        QTest::newRow("two files") << QStringList{"list.zur", "PKG.FWP"} << TStartFileKind::Refused
+                                   << "jen jeden soubor";
+    }
+    void startArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(TStartFileKind, kind);
+        QFETCH(QString, pathOrError);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        for (const char *name : {"list.zur", "PKG.FWP", "notes.txt"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(dir.mkdir(QStringLiteral("folder.zur")));
+        for (QString &a : args)
+            a = a.startsWith(QLatin1String("file://")) ? a.replace(QLatin1String("DIR"), tmp.path())
+                                                      : dir.filePath(a);
+        const TStartFile file = ParseStartArguments(args);
+        QCOMPARE(file.Kind, kind);
+        if (kind == TStartFileKind::Refused) {
+            QVERIFY2(file.Error.contains(pathOrError), qPrintable(file.Error));
+            QVERIFY(file.Path.isEmpty());
+        } else {
+            QCOMPARE(file.Path, pathOrError.isEmpty() ? QString() : dir.filePath(pathOrError));
+            QVERIFY(file.Error.isEmpty());
+        }
     }
 
     void windowClamp_data()

@@ -3,7 +3,11 @@
 #include "app/URLFile.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -24,6 +28,7 @@ public:
     QStringList Errors;
     bool AllowClose = true;
     QStringList Opened;
+    QStringList WebPages;
     int Closed = 0;
 
     void ShowWebVersion(const QString &AVersion) override { WebVersion = AVersion; }
@@ -41,12 +46,49 @@ public:
         Opened << AFileName;
         return {};
     }
+    QString OpenWebPage(const QString &AUrl) override
+    {
+        WebPages << AUrl;
+        return {};
+    }
     void CloseMainWindow() override { ++Closed; }
 };
 
 QByteArray VersionFile(const QByteArray &AVersion, const QByteArray &AUrl)
 {
     return "[ROVAV]\r\nVersion=" + AVersion + "\r\nURL=" + AUrl + "\r\nWEB=http://example.invalid/\r\n";
+}
+
+// A certificate for 127.0.0.1 made by openssl, trusted by this process's
+// transfers, and the server side's configuration with its key.
+QSslConfiguration LocalTls()
+{
+    static const QSslConfiguration tls = [] {
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), cert});
+        openssl.waitForFinished(30000);
+        QFile certFile(cert), keyFile(key);
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        if (openssl.exitCode() != 0 || !certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return config; // no certificate: the https rows fail on the transfer
+        const QSslCertificate certificate(certFile.readAll(), QSsl::Pem);
+        QSslConfiguration client = QSslConfiguration::defaultConfiguration();
+        client.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(client);
+        config.setLocalCertificate(certificate);
+        config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return config;
+    }();
+    return tls;
 }
 
 const QString kAskDownload = QStringLiteral("Stáhnout nyní aktualizaci programu?");
@@ -66,6 +108,12 @@ private slots:
     void versionFileUrlFromSettings();
     void check_data();
     void check();
+    void updateAction_data();
+    void updateAction();
+    void webPage_data();
+    void webPage();
+    void newerVersionRoute_data();
+    void newerVersionRoute();
     void downloadAcceptedStartsInstaller();
     void declinedDownloadKeepsLink();
     void declinedSaveQuestionKeepsProgram();
@@ -173,7 +221,7 @@ void TestUpdate::check()
         server.Set("/rovav/rovav.inf", {status, body, {}});
     }
     TFakeUi ui;
-    TUpdateCheck check(ui);
+    TUpdateCheck check(ui, false);
     QSignalSpy done(&check, &TUpdateCheck::versionCheckDone);
     check.Start(own, server.Url(QStringLiteral("/rovav/rovav.inf")));
     QVERIFY(done.wait(5000));
@@ -184,9 +232,124 @@ void TestUpdate::check()
     QVERIFY(ui.Errors.isEmpty());
 }
 
+void TestUpdate::updateAction_data()
+{
+    QTest::addColumn<bool>("packaged");
+    QTest::addColumn<QString>("versionFile");
+    QTest::addColumn<QString>("installer");
+    QTest::addColumn<TUpdateAction>("action");
+    const QString https = QStringLiteral("https://h/rovav.inf"), http = QStringLiteral("http://h/rovav.inf");
+    const QString exeS = QStringLiteral("https://h/s.exe"), exe = QStringLiteral("http://h/s.exe");
+    QTest::newRow("packaged, https") << true << https << exeS << TUpdateAction::PointToWebPage;
+    QTest::newRow("packaged, http") << true << http << exe << TUpdateAction::PointToWebPage;
+    QTest::newRow("source, https throughout") << false << https << exeS << TUpdateAction::DownloadAndOpen;
+    QTest::newRow("source, scheme in capitals") << false << QStringLiteral("HTTPS://h/v.inf") << exeS
+                                                << TUpdateAction::DownloadAndOpen;
+    QTest::newRow("source, http version file") << false << http << exeS << TUpdateAction::DownloadOnly;
+    QTest::newRow("source, https file names an http installer") << false << https << exe << TUpdateAction::DownloadOnly;
+    QTest::newRow("source, https without a host") << false << QStringLiteral("https:/v.inf") << exeS
+                                                  << TUpdateAction::DownloadOnly;
+    QTest::newRow("source, local file") << false << QStringLiteral("file:///tmp/v.inf") << exeS
+                                        << TUpdateAction::DownloadOnly;
+}
+
+void TestUpdate::updateAction()
+{
+    QFETCH(bool, packaged);
+    QFETCH(QString, versionFile);
+    QFETCH(QString, installer);
+    QFETCH(TUpdateAction, action);
+    QCOMPARE(UpdateActionFor(packaged, versionFile, installer), action);
+}
+
+void TestUpdate::webPage_data()
+{
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QString>("page");
+    const QString fallback = QString::fromLatin1(kDefaultWebPage);
+    QTest::newRow("https kept") << "https://www.rezodiz.cz/rovav/" << "https://www.rezodiz.cz/rovav/";
+    QTest::newRow("http kept") << " http://h/p " << "http://h/p";
+    QTest::newRow("missing") << "" << fallback;
+    QTest::newRow("local file refused") << "file:///usr/bin/xterm" << fallback;
+    QTest::newRow("other scheme refused") << "javascript:alert(1)" << fallback;
+    QTest::newRow("no host") << "https:///p" << fallback;
+}
+
+void TestUpdate::webPage()
+{
+    QFETCH(QString, web);
+    QFETCH(QString, page);
+    QCOMPARE(UpdateWebPage(web), page);
+}
+
+// What happens after a newer version is found, for a packaged program and a
+// build from source, with the version file and installer over http and over
+// https; the user says yes to every question.
+void TestUpdate::newerVersionRoute_data()
+{
+    QTest::addColumn<bool>("packaged");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("requests");
+    const QStringList none, both{kAskDownload, kAskInstall};
+    // row: packaged, tls, questions, installer opened, refusal shown, requests
+    QTest::newRow("packaged, http: web page only") << true << false << none << false << false << 1;
+    QTest::newRow("packaged, https: web page only") << true << true << none << false << false << 1;
+    QTest::newRow("source, http: downloaded, never opened") << false << false << QStringList{kAskDownload} << false
+                                                            << true << 2;
+    QTest::newRow("source, https: downloaded and opened") << false << true << both << true << false << 2;
+}
+
+void TestUpdate::newerVersionRoute()
+{
+    QFETCH(bool, packaged);
+    QFETCH(bool, tls);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, opened);
+    QFETCH(bool, refused);
+    QFETCH(int, requests);
+    std::unique_ptr<TTinyHttpServer> server =
+        tls ? std::make_unique<TTinyHttpServer>(LocalTls()) : std::make_unique<TTinyHttpServer>();
+    QTemporaryDir temp;
+    server->Set("/v.inf", {200,
+                           "[ROVAV]\r\nVersion=2.0.0.0\r\nURL=" + server->Url(QStringLiteral("/s.exe")).toUtf8()
+                               + "\r\nWEB=https://example.invalid/rovav/\r\n",
+                           {}});
+    server->Set("/s.exe", {200, "EXE", {}});
+    TFakeUi ui;
+    ui.Answers = {true, true};
+    TUpdateCheck check(ui, packaged);
+    check.SetTempFolder(temp.path());
+    QSignalSpy checked(&check, &TUpdateCheck::versionCheckDone);
+    QSignalSpy done(&check, &TUpdateCheck::installerDone);
+    check.Start(QStringLiteral("1.0.0.0"), server->Url(QStringLiteral("/v.inf")));
+    QVERIFY(checked.wait(10000));
+    QCOMPARE(ui.TabMarks, 1);
+    QCOMPARE(check.LinkState(), packaged ? TUpdateLinkState::Offered : TUpdateLinkState::Downloading);
+    if (packaged) {
+        check.LinkClicked();
+        QCOMPARE(ui.WebPages, QStringList{QStringLiteral("https://example.invalid/rovav/")});
+        QCOMPARE(check.LinkState(), TUpdateLinkState::Offered); // stays clickable
+    } else {
+        QVERIFY(done.wait(10000));
+        QVERIFY(ui.WebPages.isEmpty());
+    }
+    QCOMPARE(ui.Questions, questions);
+    const QString installer = temp.filePath(QStringLiteral("s.exe"));
+    QCOMPARE(ui.Opened, opened ? QStringList{installer} : QStringList{});
+    QCOMPARE(ui.Closed, opened ? 1 : 0);
+    QCOMPARE(ui.Errors.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY(ui.Errors.first().contains(installer));
+    QCOMPARE(server->Requests(), requests);
+    QCOMPARE(QFileInfo::exists(installer), !packaged);
+}
+
 void TestUpdate::downloadAcceptedStartsInstaller()
 {
-    TTinyHttpServer server;
+    TTinyHttpServer server(LocalTls());
     QTemporaryDir temp;
     const QByteArray installer(200000, 'I');
     server.Set("/rovav/rovav.inf", {200, VersionFile("2.0.0.0", server.Url(QStringLiteral("/dl/setup_2.exe")).toUtf8()), {}});
@@ -200,7 +363,7 @@ void TestUpdate::downloadAcceptedStartsInstaller()
 
     TFakeUi ui;
     ui.Answers = {true, true};
-    TUpdateCheck check(ui);
+    TUpdateCheck check(ui, false);
     check.SetTempFolder(temp.path());
     QSignalSpy done(&check, &TUpdateCheck::installerDone);
     check.Start(QStringLiteral("1.0.0.0"), server.Url(QStringLiteral("/rovav/rovav.inf")));
@@ -225,7 +388,7 @@ void TestUpdate::declinedDownloadKeepsLink()
     server.Set("/dl/", {200, "EXE", {}});
     TFakeUi ui;
     ui.Answers = {false};
-    TUpdateCheck check(ui);
+    TUpdateCheck check(ui, false);
     check.SetTempFolder(temp.path());
     QSignalSpy checked(&check, &TUpdateCheck::versionCheckDone);
     QSignalSpy done(&check, &TUpdateCheck::installerDone);
@@ -236,7 +399,7 @@ void TestUpdate::declinedDownloadKeepsLink()
     QCOMPARE(check.LinkState(), TUpdateLinkState::Offered);
     QCOMPARE(server.Requests(), 1);
 
-    ui.Answers = {false}; // the installer is then not started
+    ui.Answers = {false}; // came over http: never started, so nothing is asked
     check.LinkClicked();
     QCOMPARE(check.LinkState(), TUpdateLinkState::Downloading);
     check.LinkClicked(); // inactive while downloading
@@ -251,14 +414,14 @@ void TestUpdate::declinedDownloadKeepsLink()
 
 void TestUpdate::declinedSaveQuestionKeepsProgram()
 {
-    TTinyHttpServer server;
+    TTinyHttpServer server(LocalTls());
     QTemporaryDir temp;
     server.Set("/v.inf", {200, VersionFile("2.0.0.0", server.Url(QStringLiteral("/s.exe")).toUtf8()), {}});
     server.Set("/s.exe", {200, "EXE", {}});
     TFakeUi ui;
     ui.Answers = {true, true};
     ui.AllowClose = false;
-    TUpdateCheck check(ui);
+    TUpdateCheck check(ui, false);
     check.SetTempFolder(temp.path());
     QSignalSpy done(&check, &TUpdateCheck::installerDone);
     check.Start(QStringLiteral("1.0.0.0"), server.Url(QStringLiteral("/v.inf")));
@@ -274,7 +437,7 @@ void TestUpdate::failedDownloadShowsError()
     server.Set("/v.inf", {200, VersionFile("2.0.0.0", server.Url(QStringLiteral("/missing.exe")).toUtf8()), {}});
     TFakeUi ui;
     ui.Answers = {true};
-    TUpdateCheck check(ui);
+    TUpdateCheck check(ui, false);
     check.SetTempFolder(temp.path());
     QSignalSpy done(&check, &TUpdateCheck::installerDone);
     check.Start(QStringLiteral("1.0.0.0"), server.Url(QStringLiteral("/v.inf")));

@@ -37,7 +37,7 @@ void TestUpdateLink::declinedThenClickedLink()
     link.hide();
     TRecordingDialogs dialogs;
     int closed = 0;
-    TFormUpdateLink update({&web, &link, &tabs, program}, dialogs, [] { return true; }, [&] { ++closed; });
+    TFormUpdateLink update({&web, &link, &tabs, program}, dialogs, [] { return true; }, [&] { ++closed; }, false);
     QTemporaryDir temp;
     update.Check().SetTempFolder(temp.path());
 
@@ -51,8 +51,9 @@ void TestUpdateLink::declinedThenClickedLink()
     QVERIFY(link.text().contains(QStringLiteral("aktualizovat...")));
     QVERIFY(link.textInteractionFlags() & Qt::LinksAccessibleByMouse);
 
-    // A later click downloads; the final question declined keeps the program.
-    dialogs.OkCancel(false);
+    // A later click downloads; fetched over http the installer is never
+    // started: an error box says so instead of the final question.
+    dialogs.Error();
     QSignalSpy done(&update.Check(), &TUpdateCheck::installerDone);
     emit link.linkActivated(QStringLiteral("update:"));
     QCOMPARE(link.text(), QStringLiteral("Stahuje se..."));
@@ -60,9 +61,9 @@ void TestUpdateLink::declinedThenClickedLink()
     QVERIFY(done.wait(5000));
     QCOMPARE(link.text(), QString());
     QCOMPARE(closed, 0);
-    QCOMPARE(dialogs.Texts(QStringLiteral("okcancel")),
-             (QStringList{QStringLiteral("Stáhnout nyní aktualizaci programu?"),
-                          QStringLiteral("Aktualizace programu byla stažena - aktualizovat nyní?")}));
+    QCOMPARE(dialogs.Texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Stáhnout nyní aktualizaci programu?")});
+    QCOMPARE(dialogs.Texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(dialogs.Texts(QStringLiteral("error")).first().contains(QStringLiteral("nezabezpečeným spojením")));
     QCOMPARE(tabs.tabText(1), QStringLiteral("Program (!)"));
     QCOMPARE(QFileInfo(temp.filePath(QStringLiteral("s.exe"))).size(), 5000);
 }

@@ -104,6 +104,28 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // rovav-cli and the collector name themselves differently; their default
+    // archive must still be the one file in the user's data folder.
+    void defaultArchiveSharedByPrograms()
+    {
+        QTemporaryDir data;
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const QString savedName = QCoreApplication::applicationName();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        QStringList urls;
+        for (const char *name : {"rovav-cli", "rovav", "rovav-collector"}) {
+            QCoreApplication::setApplicationName(QLatin1String(name));
+            urls << TArchive::DefaultUrl();
+        }
+        QCoreApplication::setApplicationName(savedName);
+        if (saved.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", saved);
+        const QString expected = QStringLiteral("sqlite:") + data.path() + QStringLiteral("/rovav/archive.sqlite");
+        QCOMPARE(urls, (QStringList{expected, expected, expected}));
+    }
+
     void storeAndReadBack_data()
     {
         QTest::addColumn<bool>("postgres");
