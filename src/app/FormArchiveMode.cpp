@@ -6,6 +6,8 @@
 #include "base/IniFileLS.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207DateTime.h"
+#include "report/ReportJob.h"
+#include "report/ReportSource.h"
 #include "meter/DUR207Client.h"
 #include "session/ZurSession.h"
 #include "storage/DUR207Storage.h"
@@ -256,4 +258,18 @@ void TArchiveMeterDialog::accept()
         return;
     }
     QDialog::accept();
+}
+
+std::unique_ptr<TReportFeed> TArchiveModeController::MakeReportFeed()
+{
+    QString error;
+    std::unique_ptr<TArchive> archive = FChoice.Open(&error);
+    if (!archive) {
+        FDialogs.ShowErrorMessage(FOwner, error);
+        return nullptr;
+    }
+    // The archive keeps no configuration: the dialog asks for the nominal
+    // voltage and the THD limit, these are its starting values.
+    auto source = MakeReportArchiveSource(std::move(archive), FChoice.DisplayName(), 230.0, 8.0);
+    return std::make_unique<TReportSourceFeed>(std::move(source), true);
 }

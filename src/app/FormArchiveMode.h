@@ -32,6 +32,8 @@ class TDialogProvider;
 class TQALObj;
 class TZurSession;
 
+class TReportFeed;
+
 class TArchiveModeController : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,10 @@ public:
     bool Active() const { return FSource != nullptr; }
     TArchiveMeterSource *Source() const { return FSource.get(); }
     TArchiveChoice &Choice() { return FChoice; }
+    // A report feed over the chosen archive (its own connection, every meter
+    // of the archive to choose from); null with an error box when the
+    // archive cannot be opened.
+    std::unique_ptr<TReportFeed> MakeReportFeed();
     // "archive.sqlite, 2070001": for the status bar; empty when not active.
     QString StatusText() const;
 

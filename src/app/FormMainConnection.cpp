@@ -6,6 +6,8 @@
 #include "app/FormMain.h"
 
 #include "app/FormArchiveMode.h"
+#include "report/ReportJob.h"
+#include "storage/FormPageStorage.h"
 #include "app/ShellSettings.h"
 #include "archive/ArchiveMeterSource.h"
 #include "devices/ZurList.h"
@@ -123,6 +125,11 @@ QString TMainForm::ZurDescription() const
 
 void TMainForm::ArchiveModeChanged()
 {
+    // "Sestava..." on the Data page reports from the archive while it is shown.
+    if (auto *dataPage = qobject_cast<TPageStorageForm *>(Page(tabStorage)))
+        dataPage->SetReportFeedFactory(FArchiveMode->Active() ? TPageStorageForm::TReportFeedFactory(
+                                                                [this] { return FArchiveMode->MakeReportFeed(); })
+                                                          : nullptr);
     if (FArchiveMode->Active()) {
         SetLeftPanelVisible(false);
         FTabs->setCurrentWidget(FTabSheets[tabStorage]);

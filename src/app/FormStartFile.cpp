@@ -14,9 +14,9 @@ void OpenStartFile(TMainForm &AWindow, const TStartFile &AFile)
         AWindow.Dialogs().ShowErrorMessage(&AWindow, AFile.Error);
         return;
     case TStartFileKind::DeviceList:
-        // LoadList reports an unreadable file itself and keeps the list
+        // The document reports an unreadable file itself and keeps the list
         // that was open; a missing one was refused above.
-        AWindow.LoadList(AFile.Path);
+        AWindow.ListDocument().Load(AFile.Path);
         return;
     case TStartFileKind::FirmwarePackage:
         // The page is entered first: entering loads the built-in package

@@ -146,6 +146,12 @@ public:
         : FArchive(AArchive), FName(AName), FNominalU(ANominalU), FTHDLimit(ATHDLimit)
     {
     }
+    // The source owns the archive connection (a report dialog's own one).
+    TArchiveSource(std::unique_ptr<TArchive> AArchive, const QString &AName, double ANominalU, double ATHDLimit)
+        : TArchiveSource(*AArchive, AName, ANominalU, ATHDLimit)
+    {
+        FOwned = std::move(AArchive);
+    }
 
     QStringList Serials() override
     {
@@ -213,6 +219,7 @@ private:
     QString FName;
     double FNominalU;
     double FTHDLimit;
+    std::unique_ptr<TArchive> FOwned;
 };
 
 class TFunctionSource final : public TReportSource
@@ -244,6 +251,12 @@ std::unique_ptr<TReportSource> MakeReportArchiveSource(TArchive &AArchive, const
                                                        double ATHDLimit)
 {
     return std::make_unique<TArchiveSource>(AArchive, AName, ANominalU, ATHDLimit);
+}
+
+std::unique_ptr<TReportSource> MakeReportArchiveSource(std::unique_ptr<TArchive> AArchive, const QString &AName,
+                                                       double ANominalU, double ATHDLimit)
+{
+    return std::make_unique<TArchiveSource>(std::move(AArchive), AName, ANominalU, ATHDLimit);
 }
 
 std::unique_ptr<TReportSource> MakeReportFunctionSource(const QString &ASerial, TReportLoadFunc ALoad)

@@ -89,6 +89,9 @@ std::unique_ptr<TReportSource> MakeReportCardSource(const QString &APath, QStrin
 // keeps no configuration).
 std::unique_ptr<TReportSource> MakeReportArchiveSource(TArchive &AArchive, const QString &AName, double ANominalU,
                                                        double ATHDLimit);
+// The same over an archive connection the source keeps.
+std::unique_ptr<TReportSource> MakeReportArchiveSource(std::unique_ptr<TArchive> AArchive, const QString &AName,
+                                                       double ANominalU, double ATHDLimit);
 
 // A source made of a function, for the meter online (the CLI's connection).
 using TReportLoadFunc = std::function<std::optional<TReportMeterData>(TDateTime, TDateTime, QString *)>;

@@ -13,6 +13,7 @@
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
+#include "report/ReportJob.h"
 #include "storage/FormPageStorage.h"
 
 #include "DUR207Simulator.h"
@@ -630,6 +631,24 @@ private slots:
         QTRY_COMPARE(storage->FileID(), 2u);
         QTRY_COMPARE(storage->LoadData().LoadedCount(), 8);
 
+        // "Sestava..." reports from the archive: every meter of it to choose
+        // from, the records of the shown meter on its own connection.
+        QVERIFY(storage->ReportFeedFactory());
+        {
+            std::unique_ptr<TReportFeed> feed = storage->ReportFeedFactory()();
+            QVERIFY(feed && feed->MultiMeter());
+            QCOMPARE(feed->Serials(), QStringList{QStringLiteral("2070001")});
+            std::size_t records = 0;
+            bool loaded = false;
+            connect(feed.get(), &TReportFeed::Loaded, this, [&](const TReportMeterData &AData) {
+                records = AData.Records.size();
+                loaded = true;
+            });
+            feed->Start(QStringLiteral("2070001"), day, day + 1, false);
+            QTRY_VERIFY(loaded);
+            QCOMPARE(records, std::size_t(8));
+        }
+
         d.Error();
         QVERIFY(!form->ArchiveMode().OpenArchiveMeter(QStringLiteral("999")));
         QCOMPARE(d.Texts(QStringLiteral("error")).value(0), QStringLiteral("Archiv neobsahuje elektroměr 999."));
@@ -637,6 +656,7 @@ private slots:
 
         form->OnlineOfflineSwitch(false);
         QVERIFY(!form->ArchiveSource());
+        QVERIFY(!storage->ReportFeedFactory()); // the report follows the page again
         QVERIFY(!form->OfflineMode());
         QCOMPARE(form->StatusPanel(0)->text(), QStringLiteral("PORT UZAVŘEN"));
         QVERIFY(Action(*form, "MIOnline")->isChecked());

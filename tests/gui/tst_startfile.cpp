@@ -94,7 +94,7 @@ private slots:
         for (int i = 0; i < errors; ++i)
             d.Error();
         TMainForm form({QString(), &d});
-        QCOMPARE(form.LoadList(first), TMainForm::lrLoaded);
+        QCOMPARE(form.ListDocument().Load(first), TZurListDocument::lrLoaded);
         form.show();
         OpenStartFile(form, ParseStartArguments({dir.filePath(file)}));
 

@@ -178,11 +178,10 @@ private slots:
         sim.Start();
         TWindow w;
         QVERIFY(w.Host.Open(sim.TcpPort()));
-        w.Host.Connected = true;
-        w.Host.ConfigUser = sim.Meter().ConfigUser();
-        w.Host.ConfigFactory = sim.Meter().ConfigFactory();
+        QVERIFY(w.Host.Read(refresh_config_factory));
+        QVERIFY(w.Host.Read(refresh_config_user));
         w.Tabs.setCurrentIndex(1);
-        QVERIFY(w.Host.ReadStorageInfo());
+        QVERIFY(w.Host.Read(refresh_storage_info));
         QTRY_VERIFY(w.Data->LoadData().LoadedCount() > 0);
         QVERIFY(w.WaitLoaded());
 
