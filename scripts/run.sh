@@ -101,7 +101,7 @@ os.replace(path + ".tmp", path)
 PY
 
 if [ ! -f "$SETTINGS" ]; then
-    printf '[ROVAV]\nLastFileName=%s\nZurIndex=0\nPageIndex=0\n' "$LIST" >"$SETTINGS"
+    printf '[ROVAV]\nLastFileName=%s\nZurIndex=0\nPageIndex=-1\n' "$LIST" >"$SETTINGS"
 fi
 
 # The fleet: five meters on ports of their own, a device list of them and

@@ -500,9 +500,11 @@ void TMainForm::LoadSettings()
         setGeometry(r);
         if (set.Maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        // A hidden tab (the calibration) is never brought up by the settings.
-        if (set.PageIndex >= 0 && set.PageIndex < FTabs->count() && FTabs->isTabVisible(set.PageIndex))
-            FTabs->setCurrentIndex(set.PageIndex);
+        // A hidden tab (the calibration, the overview without an archive) is
+        // never brought up by the settings. PageIndex counts from "Info" as
+        // it always has; the overview before it is -1.
+        if (const int tab = set.PageIndex + tabInfo; tab >= 0 && tab < FTabs->count() && FTabs->isTabVisible(tab))
+            FTabs->setCurrentIndex(tab);
         FListPanel->SetRememberedRow(set.ZurIndex);
 
         FComboDark->blockSignals(true);
@@ -542,7 +544,7 @@ void TMainForm::SaveSettings()
     set.Maximized = isMaximized();
     set.Window = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     set.LastFileName = FListDoc->FileName();
-    set.PageIndex = FTabs->currentIndex();
+    set.PageIndex = FTabs->currentIndex() - tabInfo;
     set.ZurIndex = SelectedRow();
     set.DarkTheme = FComboDark->currentText();
     set.DarkChecked = FRadioDark->isChecked();

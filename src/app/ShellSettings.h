@@ -20,7 +20,7 @@ struct TShellSettings
     bool Maximized = false;
     QRect Window;             // the normal (not maximized) place
     QString LastFileName;     // the device list
-    int PageIndex = 0;
+    int PageIndex = -1;       // the tab from "Info" = 0 on; -1 the overview before it
     int ZurIndex = 0;         // the selected list row, -1 for none
     QString DarkTheme = QStringLiteral("Windows10 SlateGray");
     bool DarkChecked = false;

@@ -280,8 +280,9 @@ private slots:
             TMainForm form({ini, &d});
             QCOMPARE(form.ListData().Count(), 3);
             QCOMPARE(form.SelectedRow(), 2);
-            // PageIndex 13 of thirteen tabs: ignored; the first visible tab
-            // stays (the overview is shown only where an archive exists).
+            // PageIndex 13 (counted from "Info") is past the last tab: ignored;
+            // the first visible tab stays (the overview is shown only where
+            // an archive exists).
             QCOMPARE(form.Tabs()->currentIndex(), form.Tabs()->isTabVisible(TMainForm::tabOverview)
                                                       ? int(TMainForm::tabOverview)
                                                       : int(TMainForm::tabInfo));
@@ -302,7 +303,8 @@ private slots:
                               "LastFileName", "PageIndex", "ZurIndex", "DarkTheme.Name", "DarkTheme.Checked",
                               "LightTheme.Name", "LightTheme.Checked", "CizíKlíč"}));
         QCOMPARE(saved.ReadString(QStringLiteral("ROVAV"), QStringLiteral("DarkTheme.Name"), QString()), QStringLiteral("Carbon"));
-        QCOMPARE(saved.ReadInteger(QStringLiteral("ROVAV"), QStringLiteral("PageIndex"), -1), 3);
+        // Counted from "Info" as in the files of earlier versions.
+        QCOMPARE(saved.ReadInteger(QStringLiteral("ROVAV"), QStringLiteral("PageIndex"), -9), 3 - int(TMainForm::tabInfo));
         {
             TMainForm form({ini, &d});
             QCOMPARE(form.Tabs()->currentIndex(), 3);
