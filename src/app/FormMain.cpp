@@ -189,6 +189,7 @@ void TMainForm::CreateLayout()
         FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
     }
     FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return &FListDoc->List(); }, this);
+    FOverview->SetDialogs(*FDialogs);
     connect(FOverview, &TOverviewTab::ConnectRequested, this, [this](int AIndex) {
         if (AIndex >= 0 && AIndex < ListData().Count())
             Connect(&ListData().Items(AIndex));

@@ -1,14 +1,17 @@
 #include "app/FormOverviewTab.h"
 
-#include "app/ArchiveChoice.h"
+#include "app/FormDialogs.h"
+#include "archive/Archive.h"
 #include "archive/FormFleetOverview.h"
+#include "report/FormReportDialog.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 TOverviewTab::TOverviewTab(QTabWidget *ATabs, int AIndex, QWidget *ASheet, std::function<const TQALList *()> AList,
                            QObject *AParent)
-    : QObject(AParent), FTabs(ATabs), FIndex(AIndex), FPage(new TFleetOverviewPage(ASheet))
+    : QObject(AParent), FTabs(ATabs), FIndex(AIndex), FPage(new TFleetOverviewPage(ASheet)),
+      FDialogs(&DefaultDialogProvider())
 {
     auto *layout = new QVBoxLayout(ASheet);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -16,6 +19,7 @@ TOverviewTab::TOverviewTab(QTabWidget *ATabs, int AIndex, QWidget *ASheet, std::
     FPage->SetDeviceList(std::move(AList));
     connect(FPage, &TFleetOverviewPage::ConnectRequested, this, &TOverviewTab::ConnectRequested);
     connect(FPage, &TFleetOverviewPage::ArchiveRequested, this, &TOverviewTab::ArchiveRequested);
+    connect(FPage, &TFleetOverviewPage::ReportRequested, this, &TOverviewTab::OpenReport);
     SetVisible(false);
 }
 
@@ -33,10 +37,28 @@ void TOverviewTab::LoadSettings(const QString &ASettingsFile)
 {
     TArchiveChoice choice;
     choice.Load(ASettingsFile);
+    FChoice = choice;
     const bool available = !ASettingsFile.isEmpty() && choice.IsAvailable();
     SetVisible(available);
     // The reader opens the archive the way every viewer reader does: a
     // missing SQLite file is an error, never created empty.
     FPage->SetArchive(available ? choice.Url() : QString(),
                       [choice](QString *AError) { return choice.Open(AError); });
+}
+
+void TOverviewTab::OpenReport(const QStringList &ASerials)
+{
+    QString error;
+    std::unique_ptr<TArchive> archive = FChoice.Open(&error);
+    if (!archive) {
+        FDialogs->ShowErrorMessage(FPage, error);
+        return;
+    }
+    // The archive keeps no configuration: the dialog asks for the nominal
+    // voltage and the THD limit, these are its starting values.
+    auto feed = std::make_unique<TReportSourceFeed>(
+        MakeReportArchiveSource(std::move(archive), FChoice.DisplayName(), 230.0, 8.0), true);
+    TReportDialog dialog(std::move(feed), *FDialogs, FPage);
+    dialog.SetChecked(ASerials);
+    dialog.exec();
 }

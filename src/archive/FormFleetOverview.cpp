@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -124,13 +127,16 @@ void TFleetOverviewDelegate::PaintSparkline(QPainter *APainter, const QStyleOpti
 
 TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     : QWidget(AParent), FModel(new TFleetOverviewModel(this)), FProxy(new TFleetOverviewFilter(this)),
-      FRefresher(new TFleetOverviewRefresher(this)), FFilter(new QLineEdit(this)), FView(new QTableView(this)),
+      FRefresher(new TFleetOverviewRefresher(this)), FFilter(new QLineEdit(this)),
+      FBtnReport(new QPushButton(QStringLiteral("Sestava..."), this)), FView(new QTableView(this)),
       FStatus(new QLabel(this))
 {
     setObjectName(QStringLiteral("PageOverview"));
     FFilter->setObjectName(QStringLiteral("EFilter"));
     FFilter->setPlaceholderText(QString::fromUtf8(kFilterHint));
     FFilter->setClearButtonEnabled(true);
+    FBtnReport->setObjectName(QStringLiteral("BtnReport"));
+    FBtnReport->setEnabled(false); // until there is an archive
     FView->setObjectName(QStringLiteral("GridOverview"));
     FStatus->setObjectName(QStringLiteral("LOverviewStatus"));
 
@@ -141,7 +147,7 @@ TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     FView->setSortingEnabled(true);
     FView->sortByColumn(TFleetOverviewModel::ocSerial, Qt::AscendingOrder);
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FView->setWordWrap(false);
     FView->verticalHeader()->hide();
@@ -151,7 +157,10 @@ TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     FView->setColumnWidth(TFleetOverviewModel::ocSparkline, 140);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FFilter);
+    auto *top = new QHBoxLayout;
+    top->addWidget(FFilter, 1);
+    top->addWidget(FBtnReport);
+    layout->addLayout(top);
     layout->addWidget(FView, 1);
     layout->addWidget(FStatus);
 
@@ -160,6 +169,7 @@ TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
         UpdateStatus();
     });
     connect(FView, &QTableView::doubleClicked, this, &TFleetOverviewPage::Activate);
+    connect(FBtnReport, &QPushButton::clicked, this, [this] { emit ReportRequested(SelectedSerials()); });
     connect(FRefresher, &TFleetOverviewRefresher::RowsRead, this, &TFleetOverviewPage::RowsRead);
     connect(FRefresher, &TFleetOverviewRefresher::ReadFailed, this, [this](const QString &AError) {
         FStatus->setText(QString::fromUtf8(kStatusError).arg(FUrl, AError));
@@ -179,6 +189,7 @@ void TFleetOverviewPage::SetArchive(const QString &AUrl, TFleetOverviewRefresher
     FRefresher->Stop();
     FModel->SetRows({}, 0);
     FStatus->clear();
+    FBtnReport->setEnabled(!AUrl.isEmpty());
     if (AUrl.isEmpty())
         return;
     if (AOpen)
@@ -234,6 +245,17 @@ void TFleetOverviewPage::Activate(const QModelIndex &AProxyIndex)
         emit ConnectRequested(entry);
     else
         emit ArchiveRequested(FUrl, meter.Serial);
+}
+
+QStringList TFleetOverviewPage::SelectedSerials() const
+{
+    QModelIndexList rows = FView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &A, const QModelIndex &B) { return A.row() < B.row(); });
+    QStringList serials;
+    for (const QModelIndex &i : rows)
+        if (const QModelIndex source = FProxy->mapToSource(i); source.isValid())
+            serials << FModel->Row(source.row()).Meter.Serial;
+    return serials;
 }
 
 void TFleetOverviewPage::showEvent(QShowEvent *AEvent)

@@ -5,7 +5,8 @@
 // mean power painted by the live chart's line painter). The rows come from
 // TFleetOverviewRefresher, which reads the archive off the UI thread.
 // Double-clicking a row asks the window to connect to the meter when the
-// device list has it, else to show it in archive mode.
+// device list has it, else to show it in archive mode. "Sestava..." asks
+// for a report over the archive with the selected rows' meters.
 //
 // User-interface thread only.
 
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class TQALList;
 
@@ -74,12 +76,17 @@ public:
 
     // The user's double-click on a proxy row (also called by tests).
     void Activate(const QModelIndex &AProxyIndex);
+    // Serial numbers of the selected rows, in the order shown.
+    QStringList SelectedSerials() const;
+    QPushButton *ReportButton() const { return FBtnReport; }
 
 signals:
     // The meter is entry AIndex of the device list: connect to it.
     void ConnectRequested(int AIndex);
     // The meter is not in the device list: show it from the archive.
     void ArchiveRequested(const QString &AUrl, const QString &ASerial);
+    // "Sestava...": a report over the archive, ASerials pre-chosen.
+    void ReportRequested(const QStringList &ASerials);
 
 protected:
     // The archive is read only while the page is on screen.
@@ -96,6 +103,7 @@ private:
     TFleetOverviewFilter *FProxy;
     TFleetOverviewRefresher *FRefresher;
     QLineEdit *FFilter;
+    QPushButton *FBtnReport;
     QTableView *FView;
     QLabel *FStatus;
 };

@@ -161,6 +161,15 @@ void TReportDialog::SetDate(const QDate &ADate)
     FETo->setDate(ADate);
 }
 
+void TReportDialog::SetChecked(const QStringList &ASerials)
+{
+    if (!FFeed->MultiMeter())
+        return;
+    for (int i = 0; i < FLstMeters->count(); ++i)
+        if (ASerials.contains(FLstMeters->item(i)->data(Qt::UserRole).toString()))
+            FLstMeters->item(i)->setCheckState(Qt::Checked);
+}
+
 void TReportDialog::SyncControls()
 {
     const bool running = Running();

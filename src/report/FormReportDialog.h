@@ -44,6 +44,8 @@ public:
     void SetPreview(TReportPreview APreview) { FPreview = std::move(APreview); }
     // The day the period starts from (both date fields).
     void SetDate(const QDate &ADate);
+    // Checks the meters ASerials (others unchanged); a multi-meter feed only.
+    void SetChecked(const QStringList &ASerials);
     // Starts the job for the current choice; errors go to the dialog provider.
     void Run();
     void CancelRun();

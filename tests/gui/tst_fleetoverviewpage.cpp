@@ -2,16 +2,23 @@
 // readable in a light and a dark theme (contrast measured on the rendered
 // picture, which is also saved for a look when ROVAV_SHOT_DIR is set), the
 // sparkline draws the last day of P2 power, and a double-click connects to a
-// meter of the device list or asks for archive mode for any other.
+// meter of the device list or asks for archive mode for any other, and
+// "Sestava..." reports over the archive's meters with the selected ones chosen.
 
 #include "app/FormOverviewTab.h"
 #include "app/FormTheme.h"
 #include "archive/Archive.h"
 #include "archive/FormFleetOverview.h"
+#include "common/RecordingDialogs.h"
+#include "report/FormReportDialog.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207DateTime.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -224,6 +231,78 @@ private slots:
             QCOMPARE(archiveSpy.count(), 1);
             QCOMPARE(archiveSpy.first().at(1).toString(), row.Meter.Serial);
         }
+    }
+
+    // From an archive of two meters with one selected in the table: the
+    // dialog lists both, the selected one checked, and the report covers it
+    // alone, read from the archive.
+    void reportOverTheSelectedMeters()
+    {
+        QTemporaryDir dir;
+        const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("fleet.sqlite"));
+        const QStringList serials{QStringLiteral("2070001"), QStringLiteral("2070002")};
+        {
+            QString error;
+            auto archive = TArchive::Open(url, &error);
+            QVERIFY2(archive, qPrintable(error));
+            for (int m = 0; m < 2; ++m) {
+                QVERIFY(archive->StoreMeter({serials[m], QStringLiteral("DUR207"), QStringLiteral("1"),
+                                             QStringLiteral("Rozvaděč %1").arg(m + 1), {}}));
+                std::vector<TDUR207_filerec_aggregated> records(8);
+                for (int i = 0; i < 8; ++i) {
+                    records[size_t(i)] = {};
+                    records[size_t(i)].header.datetime = PackDateTimeParts(2024, 4, 4, i / 4, 15 * (i % 4), 0);
+                    records[size_t(i)].avg.Urms = 230.0f + float(i);
+                }
+                QVERIFY(archive->StoreAggregated(serials[m], 2, records));
+            }
+        }
+        const QString ini = dir.filePath(QStringLiteral("rovav.ini"));
+        TArchiveChoice(url).Save(ini);
+
+        QTabWidget tabs;
+        auto *sheet = new QWidget;
+        tabs.addTab(sheet, QStringLiteral("Přehled"));
+        TOverviewTab tab(&tabs, 0, sheet, [] { return nullptr; });
+        TRecordingDialogs dialogs;
+        tab.SetDialogs(dialogs);
+        tab.LoadSettings(ini);
+        tabs.show();
+        TFleetOverviewPage &page = *tab.Page();
+        QTRY_COMPARE(page.Model().rowCount(), 2);
+        QVERIFY(page.ReportButton()->isEnabled());
+        page.View()->selectRow(page.Proxy().mapFromSource(page.Model().index(page.Model().RowOf(serials[1]), 0)).row());
+        QCOMPARE(page.SelectedSerials(), QStringList{serials[1]});
+
+        std::optional<TReportDocument> doc;
+        QStringList listed, checked;
+        QTimer::singleShot(0, &page, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TReportDialog *>(top); dialog && dialog->isVisible()) {
+                    auto *meters = dialog->findChild<QListWidget *>(QStringLiteral("LstMeters"));
+                    for (int i = 0; i < meters->count(); ++i) {
+                        listed << meters->item(i)->data(Qt::UserRole).toString();
+                        if (meters->item(i)->checkState() == Qt::Checked)
+                            checked << listed.back();
+                    }
+                    dialog->SetPreview([&](QWidget *AOwner, const TReportDocument &ADoc) {
+                        doc = ADoc;
+                        static_cast<QDialog *>(AOwner)->reject();
+                    });
+                    dialog->findChild<QComboBox *>(QStringLiteral("CbPeriod"))->setCurrentIndex(rspDay);
+                    dialog->findChild<QDateEdit *>(QStringLiteral("EFrom"))->setDate(QDate(2024, 4, 4));
+                    dialog->findChild<QPushButton *>(QStringLiteral("BtnPreview"))->click();
+                }
+        });
+        page.ReportButton()->click();
+        QCOMPARE(listed, serials);
+        QCOMPARE(checked, QStringList{serials[1]});
+        QVERIFY(doc);
+        QCOMPARE(doc->Meters.size(), std::size_t(1));
+        QCOMPARE(doc->Meters[0].Identity.Serial, serials[1]);
+        QVERIFY(doc->Meters[0].Energy);
+        QCOMPARE(doc->Meters[0].Energy->Total.Present, 8);
+        QVERIFY(dialogs.Calls.isEmpty());
     }
 };
 
