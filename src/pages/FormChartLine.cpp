@@ -2,6 +2,7 @@
 
 #include "pages/VAWChartData.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -87,12 +88,17 @@ void TChartLinePainter::Draw(QPainter &AP, const QRect &APlot, double AX0, doubl
     // one-pixel polylines side by side costs well under a millisecond.
     const QPen wide = AP.pen();
     const int width = std::max(1, int(wide.widthF()));
+    // A PDF writer or printer takes the line as it is: the pixel shortcuts
+    // below would multiply the strokes on a page of 1200 dots per inch.
+    const bool vector = AP.paintEngine() && AP.paintEngine()->type() == QPaintEngine::Pdf;
     QPen thin = wide;
-    thin.setWidth(1);
-    thin.setCosmetic(true);
-    const std::vector<QPoint> footprint = PenFootprint(width);
+    if (!vector) {
+        thin.setWidth(1);
+        thin.setCosmetic(true);
+    }
+    const std::vector<QPoint> footprint = vector ? std::vector<QPoint>{QPoint(0, 0)} : PenFootprint(width);
 
-    if (ALast - AFirst > r.width()) {
+    if (!vector && ALast - AFirst > r.width()) {
         // More points than pixel columns: one rectangle per column covers
         // everything the polyline would, at a fraction of its cost.
         FColumns.Build(ALine, AFirst, ALast, map, APlot.left() - 1, APlot.right() + 1);
@@ -126,7 +132,7 @@ void TChartLinePainter::Draw(QPainter &AP, const QRect &APlot, double AX0, doubl
 
     // Thick antialiased polylines of thousands of points cost the raster
     // engine far more than the rest of the chart together.
-    AP.setRenderHint(QPainter::Antialiasing, width <= 1);
+    AP.setRenderHint(QPainter::Antialiasing, vector || width <= 1);
     QPolygonF poly;
     auto flushLine = [&] {
         if (poly.size() > 1) {

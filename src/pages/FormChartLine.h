@@ -2,7 +2,9 @@
 // The value line of the live time chart: a line of thousands of points
 // reduced to pixel columns and painted with a wide pen as one-pixel copies,
 // fast enough for a 250 ms tick. The time chart and every small chart that
-// should look like it (the overview's sparklines) paint through this class.
+// should look like it (the overview's sparklines, the printed reports' lines)
+// paint through this class. On a PDF writer or printer the line is drawn
+// with the pen as given, broken at gaps like on screen.
 //
 // User-interface thread only; one painter per chart keeps its buffers so a
 // repaint allocates nothing.

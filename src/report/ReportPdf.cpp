@@ -1,6 +1,8 @@
 #include "report/ReportPdf.h"
 
 #include "pages/ChartAxis.h"
+#include "pages/FormChartLine.h"
+#include "pages/VAWChartData.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -287,17 +289,14 @@ private:
             const double span = double(AR.Period.To - AR.Period.From);
             auto X = [&](int64_t t) { return curve.left() + curve.width() * double(t - AR.Period.From) / span; };
             auto Y = [&](double v) { return curve.bottom() - curve.height() * (v - lo) / (hi - lo); };
-            QPainterPath path;
+            TChartSeriesData line;
             int64_t prev = 0;
             for (const auto &[t, v] : AR.LoadCurve) {
-                if (path.elementCount() == 0 || t - prev > kReportQuarterSecs)
-                    path.moveTo(X(t), Y(v));
-                else
-                    path.lineTo(X(t), Y(v));
+                line.Append({double(t), v, line.Count() > 0 && t - prev > kReportQuarterSecs});
                 prev = t;
             }
             P->setPen(QPen(QColor(40, 100, 180), Mm(0.25)));
-            P->drawPath(path);
+            DrawLine(curve, AR.Period, lo, hi, line);
             if (AR.PeakKW) {
                 const QPointF pk(X(AR.PeakAt), Y(*AR.PeakKW));
                 P->setPen(QPen(QColor(200, 0, 0), Mm(0.3)));
@@ -329,14 +328,11 @@ private:
             const double span = double(AR.Period.To - AR.Period.From);
             auto X = [&](int64_t t) { return plot.left() + plot.width() * double(t - AR.Period.From) / span; };
             auto Y = [&](double v) { return plot.bottom() - plot.height() * (v - lo) / (hi - lo); };
-            QPainterPath band, mean;
+            QPainterPath band;
+            TChartSeriesData mean;
             int64_t prev = 0;
             for (const auto &b : AR.Band) {
-                const bool brk = mean.elementCount() == 0 || b.At - prev > kReportQuarterSecs;
-                if (brk)
-                    mean.moveTo(X(b.At), Y(b.Avg));
-                else
-                    mean.lineTo(X(b.At), Y(b.Avg));
+                mean.Append({double(b.At), b.Avg, mean.Count() > 0 && b.At - prev > kReportQuarterSecs});
                 band.moveTo(X(b.At), Y(b.Min));
                 band.lineTo(X(b.At), Y(b.Max));
                 prev = b.At;
@@ -344,7 +340,7 @@ private:
             P->setPen(QPen(QColor(150, 180, 220), Mm(0.35)));
             P->drawPath(band);
             P->setPen(QPen(QColor(20, 60, 140), Mm(0.25)));
-            P->drawPath(mean);
+            DrawLine(plot, AR.Period, lo, hi, mean);
             if (AR.NominalU > 0) {
                 P->setPen(QPen(QColor(200, 0, 0), Mm(0.25), Qt::DashLine));
                 P->drawLine(QPointF(plot.left(), Y(AR.Lower)), QPointF(plot.right(), Y(AR.Lower)));
@@ -360,6 +356,17 @@ private:
         Skip(Mm(6));
     }
 
+    // A series line painted as the pages paint theirs, over the period's
+    // seconds; a point marked Gap starts a new piece.
+    void DrawLine(const QRectF &APlot, const TReportPeriod &APeriod, double ALo, double AHi,
+                  const TChartSeriesData &ALine)
+    {
+        P->save();
+        FLinePainter.Draw(*P, APlot.toRect(), double(APeriod.From), double(APeriod.To), ALo, AHi, ALine, 0,
+                          ALine.Count());
+        P->restore();
+    }
+
     bool FPaint() const { return P && FPageCount > 0; }
     double Mm(double AMm) const { return AMm * FDpi / 25.4; }
 
@@ -368,6 +375,7 @@ private:
     const TReportDocument &FDoc;
     int FPageCount; // 0: counting pass
     double FDpi;
+    TChartLinePainter FLinePainter;
     QRectF FBody;
     double FY = 0;
     int FPage = 0;

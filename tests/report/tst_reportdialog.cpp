@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -256,6 +257,12 @@ private slots:
         QVERIFY(previewPages >= 1);
         QCOMPARE(PdfPages(printed), previewPages);
         QCOMPARE(PdfPages(saved), previewPages);
+        // The chart lines are strokes at any resolution: the printer's page
+        // of 1200 dpi weighs about what the saved one of 300 dpi does.
+        QVERIFY2(QFileInfo(printed).size() < 2 * QFileInfo(saved).size(),
+                 qPrintable(QStringLiteral("%1 B printed, %2 B saved")
+                                .arg(QFileInfo(printed).size())
+                                .arg(QFileInfo(saved).size())));
         if (const QString shots = qEnvironmentVariable("ROVAV_SCREENSHOTS"); !shots.isEmpty())
             QFile::copy(printed, shots + QStringLiteral("/report-printed.pdf"));
         const QString total = doc.Meters[0].Tables[0].Rows.back().value(1);
