@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 class TstRawRequestGui : public QObject
@@ -112,6 +114,18 @@ private slots:
             QTRY_VERIFY(ui.Answer->toPlainText().contains(QStringLiteral("record status")));
             form->grab().save(qEnvironmentVariable("ROVAV_RAWREQUEST_SHOT"));
         }
+
+        // Repeated every 10 ms until stopped, without stacking requests.
+        Compose(ui, 4, QStringLiteral("512"), QStringLiteral("2"));
+        form->findChild<QSpinBox *>(QStringLiteral("SEPeriod"))->setValue(10);
+        auto *repeat = form->findChild<QPushButton *>(QStringLiteral("BtnRepeat"));
+        QSignalSpy answers(ui.Answer, &QPlainTextEdit::textChanged);
+        repeat->setChecked(true);
+        QCOMPARE(repeat->text(), QStringLiteral("Zastavit"));
+        QTRY_VERIFY(answers.count() >= 3);
+        repeat->setChecked(false);
+        QCOMPARE(repeat->text(), QStringLiteral("Opakovat"));
+        QTRY_VERIFY(!form->Busy());
 
         // Without a meter: a clear message, nothing sent.
         host.Session.Disconnect(true);
