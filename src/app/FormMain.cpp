@@ -8,6 +8,7 @@
 #include "app/FormOverviewTab.h"
 #include "app/FormPageZur.h"
 #include "app/FormProgramTab.h"
+#include "app/FormRawRequest.h"
 #include "app/FormTheme.h"
 #include "app/FormTraffic.h"
 #include "app/FormZurListView.h"
@@ -288,6 +289,7 @@ void TMainForm::CreateMenu()
     FActOnline->setChecked(true);
     FMenu->addSeparator();
     add(QStringLiteral("Komunikace..."), "MITraffic", [this] { ShowTrafficWindow(this, ZurClient()); });
+    add(QStringLiteral("Ruční požadavek..."), "MIRawRequest", [this] { ShowRawRequestWindow(this, *this); });
     FActQuit = add(QStringLiteral("Konec"), "MIQuit", [this] { close(); });
 
     connect(FMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);

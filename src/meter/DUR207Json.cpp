@@ -1,4 +1,4 @@
-#include "CliJson.h"
+#include "meter/DUR207Json.h"
 
 #include <QJsonDocument>
 
@@ -8,8 +8,6 @@
 
 // One field under its own name.
 #define CLI_JSON_FIELD(obj, rec, field) (obj).Add(QStringLiteral(#field), (rec).field)
-
-namespace cli {
 
 QString JsonFloat(float AValue)
 {
@@ -473,4 +471,3 @@ QString AnswerJson(uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText
     return text;
 }
 
-} // namespace cli
