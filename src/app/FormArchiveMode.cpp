@@ -260,16 +260,22 @@ void TArchiveMeterDialog::accept()
     QDialog::accept();
 }
 
+std::unique_ptr<TReportFeed> MakeArchiveReportFeed(const TArchiveChoice &AChoice, QString *AError)
+{
+    std::unique_ptr<TArchive> archive = AChoice.Open(AError);
+    if (!archive)
+        return nullptr;
+    // The archive keeps no configuration: the dialog asks for the nominal
+    // voltage and the THD limit, these are its starting values.
+    auto source = MakeReportArchiveSource(std::move(archive), AChoice.DisplayName(), 230.0, 8.0);
+    return std::make_unique<TReportSourceFeed>(std::move(source), true);
+}
+
 std::unique_ptr<TReportFeed> TArchiveModeController::MakeReportFeed()
 {
     QString error;
-    std::unique_ptr<TArchive> archive = FChoice.Open(&error);
-    if (!archive) {
+    std::unique_ptr<TReportFeed> feed = MakeArchiveReportFeed(FChoice, &error);
+    if (!feed)
         FDialogs.ShowErrorMessage(FOwner, error);
-        return nullptr;
-    }
-    // The archive keeps no configuration: the dialog asks for the nominal
-    // voltage and the THD limit, these are its starting values.
-    auto source = MakeReportArchiveSource(std::move(archive), FChoice.DisplayName(), 230.0, 8.0);
-    return std::make_unique<TReportSourceFeed>(std::move(source), true);
+    return feed;
 }

@@ -34,6 +34,10 @@ class TZurSession;
 
 class TReportFeed;
 
+// A report feed over archive AChoice on a connection of its own, every meter
+// of the archive to choose from; null with AError set when it cannot be opened.
+std::unique_ptr<TReportFeed> MakeArchiveReportFeed(const TArchiveChoice &AChoice, QString *AError);
+
 class TArchiveModeController : public QObject
 {
     Q_OBJECT

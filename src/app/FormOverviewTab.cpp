@@ -1,5 +1,6 @@
 #include "app/FormOverviewTab.h"
 
+#include "app/FormArchiveMode.h"
 #include "app/FormDialogs.h"
 #include "archive/Archive.h"
 #include "archive/FormFleetOverview.h"
@@ -49,15 +50,11 @@ void TOverviewTab::LoadSettings(const QString &ASettingsFile)
 void TOverviewTab::OpenReport(const QStringList &ASerials)
 {
     QString error;
-    std::unique_ptr<TArchive> archive = FChoice.Open(&error);
-    if (!archive) {
+    std::unique_ptr<TReportFeed> feed = MakeArchiveReportFeed(FChoice, &error);
+    if (!feed) {
         FDialogs->ShowErrorMessage(FPage, error);
         return;
     }
-    // The archive keeps no configuration: the dialog asks for the nominal
-    // voltage and the THD limit, these are its starting values.
-    auto feed = std::make_unique<TReportSourceFeed>(
-        MakeReportArchiveSource(std::move(archive), FChoice.DisplayName(), 230.0, 8.0), true);
     TReportDialog dialog(std::move(feed), *FDialogs, FPage);
     dialog.SetChecked(ASerials);
     dialog.exec();

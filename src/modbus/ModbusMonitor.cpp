@@ -104,23 +104,7 @@ TModbusMonitor::TPending TModbusMonitor::RecordRequest(TModbusPortType APort, co
     p.Transaction = ++FTransactions;
     ++FUnits[p.Unit].S.Requests;
     if (!FPaused) {
-        TModbusFrame &f = NextSlot();
-        f.Transaction = p.Transaction;
-        f.TimeUs = wall;
-        f.RoundTripUs = 0;
-        f.Dir = mfdTx;
-        f.Port = APort;
-        f.Unit = p.Unit;
-        f.Func = p.Func;
-        f.Addr = p.Addr;
-        f.Count = p.Count;
-        f.Code = cbeNoError;
-        f.Done = false;
-        f.ExceptionCode = 0;
-        f.Length = uint16_t(std::min<size_t>(ALen, 0xFFFF));
-        f.Stored = uint16_t(std::min(ALen, TModbusFrame::kMaxBytes));
-        std::memcpy(f.Bytes.data(), AFrame, f.Stored);
-        p.TxSeq = f.Seq;
+        p.TxSeq = StoreFrame(p, mfdTx, wall, 0, cbeNoError, 0, AFrame, ALen).Seq;
     }
     p.SentSteadyUs = SteadyUs(); // after the copy: the round trip starts when the bytes are out
     return p;
@@ -166,23 +150,31 @@ void TModbusMonitor::RecordOutcome(const TPending &ARequest, TMBCBError ACode, c
     }
     if (FPaused || ARequest.TxSeq == 0)
         return;
+    StoreFrame(ARequest, mfdRx, wall, rtt, ACode, exception, AFrame, ALen);
+}
+
+TModbusFrame &TModbusMonitor::StoreFrame(const TPending &ARequest, TModbusFrameDir ADir, int64_t AWallUs,
+                                         uint32_t ARoundTripUs, TMBCBError ACode, uint8_t AException,
+                                         const uint8_t *AFrame, size_t ALen)
+{
     TModbusFrame &f = NextSlot();
     f.Transaction = ARequest.Transaction;
-    f.TimeUs = wall;
-    f.RoundTripUs = rtt;
-    f.Dir = mfdRx;
+    f.TimeUs = AWallUs;
+    f.RoundTripUs = ARoundTripUs;
+    f.Dir = ADir;
     f.Port = ARequest.Port;
     f.Unit = ARequest.Unit;
     f.Func = ARequest.Func;
     f.Addr = ARequest.Addr;
     f.Count = ARequest.Count;
     f.Code = ACode;
-    f.Done = true;
-    f.ExceptionCode = exception;
+    f.Done = ADir == mfdRx; // a request is done when its outcome comes
+    f.ExceptionCode = AException;
     f.Length = uint16_t(std::min<size_t>(ALen, 0xFFFF));
     f.Stored = uint16_t(std::min(ALen, TModbusFrame::kMaxBytes));
     if (f.Stored)
         std::memcpy(f.Bytes.data(), AFrame, f.Stored);
+    return f;
 }
 
 void TModbusMonitor::SetCapacity(size_t ACapacity)

@@ -148,6 +148,9 @@ private:
     };
 
     TModbusFrame &NextSlot();
+    // The next ring slot filled with ARequest's frame in direction ADir (under FMutex).
+    TModbusFrame &StoreFrame(const TPending &ARequest, TModbusFrameDir ADir, int64_t AWallUs, uint32_t ARoundTripUs,
+                             TMBCBError ACode, uint8_t AException, const uint8_t *AFrame, size_t ALen);
     TModbusFrame *FindSeq(uint64_t ASeq);
 
     mutable std::mutex FMutex;
