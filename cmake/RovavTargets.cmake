@@ -63,5 +63,10 @@ function(rovav_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ROVAV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ROVAV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ROVAV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ROVAV_BINARY_DIR=${PROJECT_BINARY_DIR}"
+        # Texts are checked in Czech: the language the programs pick from the
+        # locale and from the viewer's settings in the user's configuration
+        # folder is pinned, whatever the machine's user has set.
+        ENVIRONMENT_MODIFICATION
+            "LANG=set:C.UTF-8;LC_ALL=unset:;LC_MESSAGES=unset:;LANGUAGE=unset:;XDG_CONFIG_HOME=set:${PROJECT_BINARY_DIR}/tests/xdg-config")
 endfunction()

@@ -521,6 +521,7 @@ void TMainForm::LoadSettings()
         FComboDark->blockSignals(false);
         FComboLight->blockSignals(false);
         ApplyChosenTheme();
+        FProgramTab->SetLanguageChoice(set.Language);
 
         for (TPageZurForm *page : Pages())
             page->LoadINI(ini);
@@ -553,6 +554,7 @@ void TMainForm::SaveSettings()
     set.DarkChecked = FRadioDark->isChecked();
     set.LightTheme = FComboLight->currentText();
     set.LightChecked = FRadioLight->isChecked();
+    set.Language = FProgramTab->LanguageChoice();
     set.Write(ini);
     for (TPageZurForm *page : Pages())
         page->SaveINI(ini);

@@ -4,6 +4,7 @@
 #include "app/FormProgramTab.h"
 
 #include "app/ShellSettings.h"
+#include "base/Language.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -171,7 +172,29 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
     themes->setColumnStretch(2, 1);
     group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     outer->addWidget(group, 0, Qt::AlignLeft);
+
+    // Language names are written in their own language, so each can be
+    // found whichever is running.
+    auto *langGroup = new QGroupBox(tr("Jazyk"), sheet);
+    langGroup->setObjectName(QStringLiteral("GroupLanguage"));
+    auto *langRow = new QHBoxLayout(langGroup);
+    FComboLanguage = new QComboBox(langGroup);
+    FComboLanguage->setObjectName(QStringLiteral("CBLanguage"));
+    FComboLanguage->addItem(QStringLiteral("Čeština"), UiLanguageCode(TUiLanguage::Czech));
+    FComboLanguage->addItem(QStringLiteral("English"), UiLanguageCode(TUiLanguage::English));
+    FComboLanguage->setCurrentIndex(CurrentUiLanguage() == TUiLanguage::English ? 1 : 0);
+    langRow->addWidget(FComboLanguage);
+    FLanguageNote = new QLabel(tr("Jazyk se změní při příštím spuštění programu."), langGroup);
+    FLanguageNote->setObjectName(QStringLiteral("LabelLanguageNote"));
+    FLanguageNote->setVisible(false);
+    langRow->addWidget(FLanguageNote);
+    langGroup->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    outer->addWidget(langGroup, 0, Qt::AlignLeft);
     outer->addStretch(1);
+    connect(FComboLanguage, &QComboBox::activated, this, [this](int AIndex) {
+        FLanguageChoice = FComboLanguage->itemData(AIndex).toString();
+        ShowLanguageNote();
+    });
 
     connect(FRadioLight, &QRadioButton::clicked, this, &TProgramTab::ThemeClicked);
     connect(FRadioDark, &QRadioButton::clicked, this, &TProgramTab::ThemeClicked);
@@ -179,6 +202,21 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
     connect(FComboDark, &QComboBox::currentIndexChanged, this, [this] { emit ThemeChosen(true); });
 }
 
+void TProgramTab::SetLanguageChoice(const QString &ACode)
+{
+    FLanguageChoice = ACode;
+    const TUiLanguage shown = ResolveUiLanguage(ACode);
+    FComboLanguage->setCurrentIndex(FComboLanguage->findData(UiLanguageCode(shown)));
+    ShowLanguageNote();
+}
+
+void TProgramTab::ShowLanguageNote()
+{
+    TUiLanguage picked;
+    const bool differs =
+        UiLanguageFromCode(FComboLanguage->currentData().toString(), picked) && picked != CurrentUiLanguage();
+    FLanguageNote->setVisible(differs);
+}
 
 void TProgramTab::ResizeLogo()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // TProgramTab: the "Program" tab of the main window - the program's name,
 // version and logo, its web links, the version found on the web with the
-// update link, and the choice of the visual style. It only builds and
+// update link, the choice of the visual style and of the language. It only builds and
 // paints; the main window reads the choices, runs the update check and
 // applies the theme. User-interface thread only.
 
@@ -31,6 +31,14 @@ public:
     QRadioButton *RadioDark() const { return FRadioDark; }
     QComboBox *ComboLight() const { return FComboLight; }
     QComboBox *ComboDark() const { return FComboDark; }
+    QComboBox *ComboLanguage() const { return FComboLanguage; }
+
+    // The language choice of the settings file ("cs", "en"; empty: the
+    // system's). The list shows the language it resolves to; a different
+    // pick than the running language shows when it takes effect.
+    void SetLanguageChoice(const QString &ACode);
+    // What to store: the code the user picked, else the one set before.
+    QString LanguageChoice() const { return FLanguageChoice; }
 
 signals:
     // A link under the mouse (its text for the status bar; empty: none).
@@ -49,4 +57,9 @@ private:
     QRadioButton *FRadioDark = nullptr;
     QComboBox *FComboLight = nullptr;
     QComboBox *FComboDark = nullptr;
+    QComboBox *FComboLanguage = nullptr;
+    QLabel *FLanguageNote = nullptr;
+    QString FLanguageChoice;
+
+    void ShowLanguageNote();
 };

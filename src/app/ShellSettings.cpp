@@ -1,6 +1,7 @@
 #include "app/ShellSettings.h"
 
 #include "base/IniFileLS.h"
+#include "base/Language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,18 @@ QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, 
     if (usable || AConfigDir.isEmpty())
         return beside.absoluteFilePath();
     return QDir(AConfigDir).filePath(name);
+}
+
+QString ReadLanguageChoice(const QString &ASettingsFile)
+{
+    if (ASettingsFile.isEmpty() || !QFileInfo(ASettingsFile).isFile())
+        return {};
+    try {
+        const TIniFileLocaleSafe ini(ASettingsFile);
+        return ini.ReadString(TShellSettings::kSection, kUiLanguageKey, QString());
+    } catch (const std::exception &) {
+        return {}; // the window reports an unreadable file itself
+    }
 }
 
 QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen)
@@ -133,6 +146,7 @@ void TShellSettings::Read(const TIniFileLocaleSafe &AIni)
     DarkChecked = AIni.ReadBool(s, QStringLiteral("DarkTheme.Checked"), DarkChecked);
     LightTheme = AIni.ReadString(s, QStringLiteral("LightTheme.Name"), LightTheme);
     LightChecked = AIni.ReadBool(s, QStringLiteral("LightTheme.Checked"), LightChecked);
+    Language = AIni.ReadString(s, kUiLanguageKey, Language);
 }
 
 void TShellSettings::Write(TIniFileLocaleSafe &AIni) const
@@ -143,7 +157,8 @@ void TShellSettings::Write(TIniFileLocaleSafe &AIni) const
                                  QStringLiteral("Window.Height"),    QStringLiteral("LastFileName"),
                                  QStringLiteral("PageIndex"),        QStringLiteral("ZurIndex"),
                                  QStringLiteral("DarkTheme.Name"),   QStringLiteral("DarkTheme.Checked"),
-                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked")};
+                                 QStringLiteral("LightTheme.Name"),  QStringLiteral("LightTheme.Checked"),
+                                 kUiLanguageKey};
     QList<QPair<QString, QString>> foreign;
     for (const QString &key : AIni.ReadSection(s))
         if (!ownKeys.contains(key, Qt::CaseInsensitive))
@@ -161,6 +176,8 @@ void TShellSettings::Write(TIniFileLocaleSafe &AIni) const
     AIni.WriteBool(s, QStringLiteral("DarkTheme.Checked"), DarkChecked);
     AIni.WriteString(s, QStringLiteral("LightTheme.Name"), LightTheme);
     AIni.WriteBool(s, QStringLiteral("LightTheme.Checked"), LightChecked);
+    if (!Language.isEmpty())
+        AIni.WriteString(s, kUiLanguageKey, Language);
     for (const auto &[key, value] : foreign)
         AIni.WriteString(s, key, value);
 }

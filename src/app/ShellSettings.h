@@ -26,6 +26,8 @@ struct TShellSettings
     bool DarkChecked = false;
     QString LightTheme = QStringLiteral("Windows10");
     bool LightChecked = true;
+    QString Language;         // "cs", "en"; empty: the system's language
+
 
     // Absent keys keep the values set before.
     void Read(const TIniFileLocaleSafe &AIni);
@@ -45,6 +47,11 @@ QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, 
 // edges at most 40 px short of the right and bottom edge and never negative,
 // width and height at most the screen's.
 QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen);
+
+// The language choice stored in the settings file ASettingsFile (key
+// "Language" of the "ROVAV" section); empty when the file or the key is
+// missing or the file cannot be read.
+QString ReadLanguageChoice(const QString &ASettingsFile);
 
 // The application's name, maker and version. No display name is set: the
 // window systems append it to every window title (" — …"), and the window

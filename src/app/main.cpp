@@ -7,6 +7,7 @@
 #include "app/FormStartFile.h"
 #include "app/Installation.h"
 #include "app/ShellSettings.h"
+#include "base/Language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,9 @@ int main(int argc, char *argv[])
     const QString exe = QApplication::applicationFilePath();
     options.SettingsFile = SettingsFileNameFor(exe, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
                                                InstalledProgram(exe));
+    // The language before the first window or message: the one chosen on
+    // the "Program" tab, else the system's.
+    InstallUiLanguage(ResolveUiLanguage(ReadLanguageChoice(options.SettingsFile)));
     // The configuration folder may not exist yet on a first start.
     QDir().mkpath(QFileInfo(options.SettingsFile).absolutePath());
     const TStartFile startFile = ParseStartArguments(QApplication::arguments().mid(1));

@@ -315,6 +315,46 @@ private slots:
         QCOMPARE(d.Calls.size(), 0);
     }
 
+    // "Jazyk" on the Program tab: a pick is stored and read at the next
+    // start (ReadLanguageChoice); until then a note says so. Untouched, the
+    // file holds no choice and the system decides.
+    void languageChoiceKept()
+    {
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath(QStringLiteral("rovav.ini"));
+        TRecordingDialogs d;
+        auto pick = [](TMainForm &AForm, const QString &ACode) {
+            auto *combo = AForm.findChild<QComboBox *>(QStringLiteral("CBLanguage"));
+            const int i = combo->findData(ACode);
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+        };
+        auto note = [](TMainForm &AForm) {
+            return !AForm.findChild<QLabel *>(QStringLiteral("LabelLanguageNote"))->isHidden();
+        };
+        {
+            TMainForm form({ini, &d});
+            QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("CBLanguage"))->currentText(), QStringLiteral("Čeština"));
+            QVERIFY(!note(form));
+        }
+        QCOMPARE(ReadLanguageChoice(ini), QString());
+        {
+            TMainForm form({ini, &d});
+            pick(form, QStringLiteral("en"));
+            QVERIFY(note(form));
+        }
+        QCOMPARE(ReadLanguageChoice(ini), QStringLiteral("en"));
+        {
+            TMainForm form({ini, &d});
+            QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("CBLanguage"))->currentText(), QStringLiteral("English"));
+            QVERIFY(note(form)); // still running in Czech
+            pick(form, QStringLiteral("cs"));
+            QVERIFY(!note(form));
+        }
+        QCOMPARE(ReadLanguageChoice(ini), QStringLiteral("cs"));
+        QCOMPARE(d.Calls.size(), 0);
+    }
+
     void menuRules()
     {
         QTemporaryDir tmp;
