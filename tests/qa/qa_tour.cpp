@@ -2,12 +2,14 @@
 // embedded simulator, every tab visited in a light and a dark theme, each
 // shown tab saved as a picture; then the meter is stopped and the tabs are
 // pictured again. Dialogs are printed and answered with "no".
-//   qa_tour OUTDIR [WIDTHxHEIGHT]
+//   qa_tour OUTDIR [WIDTHxHEIGHT [WAIT_MS]]
+// ROVAV_QA_LANGUAGE=en shows the window in English.
 
 #include "app/FormDialogs.h"
 #include "app/FormMain.h"
 #include "app/FormPageZur.h"
 #include "app/FormTheme.h"
+#include "base/Language.h"
 #include "devices/ZurList.h"
 
 #include "DUR207Simulator.h"
@@ -82,6 +84,7 @@ void Tour(TMainForm &AForm, const QString &ADir, const QString &ATag, int AWaitM
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallUiLanguage(ResolveUiLanguage(qEnvironmentVariable("ROVAV_QA_LANGUAGE"), QLocale::c()));
     const QStringList args = app.arguments();
     const QString dir = args.value(1, QStringLiteral("qa-shots"));
     QDir().mkpath(dir);
