@@ -14,7 +14,8 @@ PKGS=(cmake ninja-build g++ pkg-config
       qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
       prometheus python3-prometheus-client python3-paho-mqtt openssl
       poppler-utils ccache
-      libsqlite3-dev lintian desktop-file-utils appstream man-db dpkg-dev file bash-completion)
+      libsqlite3-dev lintian desktop-file-utils appstream man-db dpkg-dev file bash-completion
+      qt6-tools-dev qt6-l10n-tools)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
