@@ -205,7 +205,9 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
 void TProgramTab::SetLanguageChoice(const QString &ACode)
 {
     FLanguageChoice = ACode;
-    const TUiLanguage shown = ResolveUiLanguage(ACode);
+    // Without a choice the running language is the system's.
+    TUiLanguage shown = CurrentUiLanguage();
+    UiLanguageFromCode(ACode, shown);
     FComboLanguage->setCurrentIndex(FComboLanguage->findData(UiLanguageCode(shown)));
     ShowLanguageNote();
 }

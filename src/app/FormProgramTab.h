@@ -34,8 +34,9 @@ public:
     QComboBox *ComboLanguage() const { return FComboLanguage; }
 
     // The language choice of the settings file ("cs", "en"; empty: the
-    // system's). The list shows the language it resolves to; a different
-    // pick than the running language shows when it takes effect.
+    // system's). The list shows the chosen language, without a choice the
+    // running one; a pick other than the running language shows when it
+    // takes effect.
     void SetLanguageChoice(const QString &ACode);
     // What to store: the code the user picked, else the one set before.
     QString LanguageChoice() const { return FLanguageChoice; }

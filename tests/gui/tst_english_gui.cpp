@@ -93,11 +93,16 @@ public:
     explicit TTextWalker(std::set<QString> ASources) : FSources(std::move(ASources)) {}
 
     QStringList Offenders() const { return FOffenders; }
+    // A text the meter reports about itself (its description): data, shown
+    // as the meter holds it in any language.
+    void AddData(const QString &AText) { FData << AText; }
     int Seen() const { return FSeen; }
 
     void Check(const QString &AText, const QString &AWhere)
     {
-        const QString text = Plain(AText);
+        QString text = Plain(AText);
+        for (const QString &data : FData)
+            text.replace(data, QStringLiteral("…"));
         if (text.isEmpty())
             return;
         ++FSeen;
@@ -162,6 +167,7 @@ private:
     std::set<QString> FSources;
     QStringList FOffenders;
     std::set<QString> FTexts;
+    QStringList FData;
     int FSeen = 0;
 
     static QString Name(const QObject *AObject)
@@ -283,6 +289,7 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier); // "Kalibrace" too
 
         TTextWalker walker(TranslatedSources());
+        walker.AddData(QStringLiteral("Simulovaný elektroměr")); // how the simulated meter describes itself
         walker.Walk(&form, QStringLiteral("window (not connected)"));
 
         TQALObj entry;
