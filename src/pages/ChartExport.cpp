@@ -1,30 +1,36 @@
 #include "pages/ChartExport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 
-const QString kFilterBitmap = QStringLiteral("Soubor Bitmap (bmp) (*.bmp)");
-const QString kFilterMetafile = QStringLiteral("Soubor Metafile (emf) (*.emf)");
-const QString kFilterJpeg = QStringLiteral("Soubor JPEG (jpg) (*.jpg)");
+const char *const kFilterBitmap = QT_TRANSLATE_NOOP("ChartExport", "Soubor Bitmap (bmp) (*.bmp)");
+const char *const kFilterMetafile = QT_TRANSLATE_NOOP("ChartExport", "Soubor Metafile (emf) (*.emf)");
+const char *const kFilterJpeg = QT_TRANSLATE_NOOP("ChartExport", "Soubor JPEG (jpg) (*.jpg)");
+
+QString Filter(const char *AFilter)
+{
+    return QCoreApplication::translate("ChartExport", AFilter);
+}
 
 } // namespace
 
 QStringList ChartPictureFilters()
 {
-    return {kFilterBitmap, kFilterMetafile, kFilterJpeg};
+    return {Filter(kFilterBitmap), Filter(kFilterMetafile), Filter(kFilterJpeg)};
 }
 
 QString ChartPictureDefaultFilter()
 {
-    return kFilterJpeg;
+    return Filter(kFilterJpeg);
 }
 
 TChartPictureFormat ChartPictureFormatOf(const QString &AFilter)
 {
-    if (AFilter == kFilterJpeg)
+    if (AFilter == Filter(kFilterJpeg))
         return cpfJpeg;
-    if (AFilter == kFilterMetafile)
+    if (AFilter == Filter(kFilterMetafile))
         return cpfMetafile;
     return cpfBitmap;
 }

@@ -2,22 +2,28 @@
 
 #include "meter/DUR207DateTime.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 QStringList DFTQuantityCaptions()
 {
-    return {QStringLiteral("Napětí"), QStringLiteral("Proud")};
+    return {QCoreApplication::translate("DFTData", "Napětí"),
+            QCoreApplication::translate("DFTData", "Proud")};
 }
 
 QStringList DFTPhaseCaptions()
 {
-    return {QStringLiteral("Fáze 1"), QStringLiteral("Fáze 2"), QStringLiteral("Fáze 3")};
+    return {QCoreApplication::translate("DFTData", "Fáze 1"),
+            QCoreApplication::translate("DFTData", "Fáze 2"),
+            QCoreApplication::translate("DFTData", "Fáze 3")};
 }
 
 QStringList DFTSelectionCaptions()
 {
-    return {QStringLiteral("Liché"), QStringLiteral("Sudé"), QStringLiteral("Liché+Sudé")};
+    return {QCoreApplication::translate("DFTData", "Liché"), QCoreApplication::translate("DFTData", "Sudé"),
+            QCoreApplication::translate("DFTData", "Liché+Sudé")};
 }
 
 TDFTChart BuildDFTChart(const TDUR207_DFT_HR_U &AU, const TDUR207_DFT_HR_I &AI, const TDFTOptions &AOptions,
@@ -29,7 +35,7 @@ TDFTChart BuildDFTChart(const TDUR207_DFT_HR_U &AU, const TDUR207_DFT_HR_I &AI, 
     const bool voltage = quantity == dqVoltage;
 
     TDFTChart chart;
-    chart.Title = QStringLiteral("%1, %2, %3 harmonické (%4)")
+    chart.Title = QCoreApplication::translate("DFTData", "%1, %2, %3 harmonické (%4)")
                       .arg(DFTQuantityCaptions()[quantity], DFTPhaseCaptions()[phase],
                            DFTSelectionCaptions()[selection], ADescription);
     const QString unit = voltage ? QStringLiteral("V") : QStringLiteral("A");
@@ -40,7 +46,8 @@ TDFTChart BuildDFTChart(const TDUR207_DFT_HR_U &AU, const TDUR207_DFT_HR_I &AI, 
     const double thd = words[TDUR207_DFT_HR_PHASES::kTHDIndex] / 100.0;
     if (thd >= 100.0) {
         chart.TooSmall = true;
-        chart.Subtitle = voltage ? QStringLiteral("(příliš malé napětí)") : QStringLiteral("(příliš malý proud)");
+        chart.Subtitle = voltage ? QCoreApplication::translate("DFTData", "(příliš malé napětí)")
+                                 : QCoreApplication::translate("DFTData", "(příliš malý proud)");
         return chart;
     }
     const double total = std::sqrt(f * f + (f * thd / 100.0) * (f * thd / 100.0));

@@ -1,5 +1,6 @@
 #include "pages/EmfWriter.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -152,5 +153,7 @@ void SaveEmfFile(const QByteArray &AEmf, const QString &AFileName)
 {
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(AEmf) != AEmf.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Soubor \"%1\" nelze uložit!").arg(AFileName).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("ChartExport", "Soubor \"%1\" nelze uložit!")
+                                     .arg(AFileName)
+                                     .toStdString());
 }

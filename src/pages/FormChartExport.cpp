@@ -3,6 +3,7 @@
 #include "app/FormDialogs.h"
 #include "pages/EmfImage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -10,9 +11,15 @@
 
 namespace {
 
-const QString kExportTitle = QStringLiteral("Exportovat graf do souboru");
-const QString kOverwriteQuestion = QStringLiteral("Soubor \"%1\" již existuje. Chcete ho přepsat?");
-const QString kWriteFailed = QStringLiteral("Soubor \"%1\" nelze uložit!");
+const char *const kExportTitle = QT_TRANSLATE_NOOP("ChartExport", "Exportovat graf do souboru");
+const char *const kOverwriteQuestion =
+    QT_TRANSLATE_NOOP("ChartExport", "Soubor \"%1\" již existuje. Chcete ho přepsat?");
+const char *const kWriteFailed = QT_TRANSLATE_NOOP("ChartExport", "Soubor \"%1\" nelze uložit!");
+
+QString Text(const char *AText)
+{
+    return QCoreApplication::translate("ChartExport", AText);
+}
 
 } // namespace
 
@@ -27,13 +34,13 @@ void SaveChartPicture(const QImage &APicture, const QString &AFileName, TChartPi
     if (jpeg)
         writer.setQuality(100);
     if (!writer.write(APicture.convertToFormat(QImage::Format_RGB32)))
-        throw std::runtime_error(kWriteFailed.arg(AFileName).toStdString());
+        throw std::runtime_error(Text(kWriteFailed).arg(AFileName).toStdString());
 }
 
 bool ExportChartPicture(QWidget *AOwner, TDialogProvider &ADialogs, const std::function<QImage()> &APicture)
 {
     TFileDialogRequest request;
-    request.Title = kExportTitle;
+    request.Title = Text(kExportTitle);
     request.Filter = ChartPictureFilters().join(QStringLiteral(";;"));
     // No default ending: the chosen filter decides it below, and a dialog
     // that appended its own would hide what the user typed.
@@ -46,7 +53,7 @@ bool ExportChartPicture(QWidget *AOwner, TDialogProvider &ADialogs, const std::f
     // The dialog asked about the name it returned; a rewritten name is a
     // different file, which must not be replaced without asking.
     if (name != choice.FileName && QFileInfo::exists(name)
-        && !ADialogs.AskOkCancel(AOwner, kOverwriteQuestion.arg(QFileInfo(name).fileName())))
+        && !ADialogs.AskOkCancel(AOwner, Text(kOverwriteQuestion).arg(QFileInfo(name).fileName())))
         return false;
     try {
         SaveChartPicture(APicture(), name, format);

@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -37,7 +38,9 @@ const QString kSection = QStringLiteral("TPageDFTForm");
 
 QStringList ChartMenuCaptions()
 {
-    return {QStringLiteral("Kopírovat do schránky"), QStringLiteral("Uložit do souboru..."), QStringLiteral("Tisk...")};
+    return {QCoreApplication::translate("TPageDFTForm", "Kopírovat do schránky"),
+            QCoreApplication::translate("TPageDFTForm", "Uložit do souboru..."),
+            QCoreApplication::translate("TPageDFTForm", "Tisk...")};
 }
 
 // Right-button clicks go to the page, which either recolours the bar under
@@ -89,9 +92,9 @@ TPageDFTForm::TPageDFTForm(TPageHost *AHost, QWidget *AParent)
     for (QPushButton *b : {BtnUI, BtnPhase, BtnOE})
         top->addWidget(b);
     top->addSpacing(12);
-    CBFundamental = new QCheckBox(QStringLiteral("Základní harmonická 50 Hz"), this);
+    CBFundamental = new QCheckBox(tr("Základní harmonická 50 Hz"), this);
     CBFundamental->setObjectName(QStringLiteral("CBFundamental"));
-    CBPercent = new QCheckBox(QStringLiteral("Procenta"), this);
+    CBPercent = new QCheckBox(tr("Procenta"), this);
     CBPercent->setObjectName(QStringLiteral("CBPercent"));
     CBPercent->setChecked(true);
     top->addWidget(CBFundamental);

@@ -16,7 +16,8 @@
 
 namespace {
 
-const QString kTextIncompatible = QStringLiteral(
+const char *const kTextIncompatible = QT_TRANSLATE_NOOP(
+    "TPageInfoForm",
     "Pozor, elektroměr má vyšší verzi FirmWare (protokolu) než podporuje tento program - některé údaje se "
     "nemusí načíst správně! Aktualizujte program!");
 
@@ -115,7 +116,7 @@ TPageInfoForm::TPageInfoForm(TPageHost *AHost, QWidget *AParent)
     auto *left = new QVBoxLayout;
     root->addLayout(left, 0);
 
-    LIncompatible = new QLabel(kTextIncompatible, this);
+    LIncompatible = new QLabel(tr(kTextIncompatible), this);
     LIncompatible->setObjectName(QStringLiteral("LIncompatible"));
     LIncompatible->setWordWrap(true);
     LIncompatible->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
@@ -126,19 +127,19 @@ TPageInfoForm::TPageInfoForm(TPageHost *AHost, QWidget *AParent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     left->addLayout(grid);
-    EProductText = AddField(*grid, QStringLiteral("Typ elektroměru"), "EProductText");
-    EVendor = AddField(*grid, QStringLiteral("Výrobce"), "EVendor");
-    EProductCode = AddField(*grid, QStringLiteral("Kód elektroměru"), "EProductCode");
-    EVerFW = AddField(*grid, QStringLiteral("Verze Firmware"), "EVerFW");
-    EVerProto = AddField(*grid, QStringLiteral("Verze protokolu"), "EVerProto");
-    EVerHW = AddField(*grid, QStringLiteral("Verze hardware"), "EVerHW");
-    ESN = AddField(*grid, QStringLiteral("Výrobní číslo"), "ESN");
-    EUN = AddField(*grid, QStringLiteral("Jmenovité napětí"), "EUN");
-    EIN = AddField(*grid, QStringLiteral("Jmenovitý proud"), "EIN");
-    EStorageStatus = AddField(*grid, QStringLiteral("Stav úložiště"), "EStorageStatus");
-    EStorageSize = AddField(*grid, QStringLiteral("Kapacita úložiště"), "EStorageSize");
-    EStorageFree = AddField(*grid, QStringLiteral("Volné místo"), "EStorageFree");
-    EStorageFileCount = AddField(*grid, QStringLiteral("Soubory (profily)"), "EStorageFileCount");
+    EProductText = AddField(*grid, tr("Typ elektroměru"), "EProductText");
+    EVendor = AddField(*grid, tr("Výrobce"), "EVendor");
+    EProductCode = AddField(*grid, tr("Kód elektroměru"), "EProductCode");
+    EVerFW = AddField(*grid, tr("Verze Firmware"), "EVerFW");
+    EVerProto = AddField(*grid, tr("Verze protokolu"), "EVerProto");
+    EVerHW = AddField(*grid, tr("Verze hardware"), "EVerHW");
+    ESN = AddField(*grid, tr("Výrobní číslo"), "ESN");
+    EUN = AddField(*grid, tr("Jmenovité napětí"), "EUN");
+    EIN = AddField(*grid, tr("Jmenovitý proud"), "EIN");
+    EStorageStatus = AddField(*grid, tr("Stav úložiště"), "EStorageStatus");
+    EStorageSize = AddField(*grid, tr("Kapacita úložiště"), "EStorageSize");
+    EStorageFree = AddField(*grid, tr("Volné místo"), "EStorageFree");
+    EStorageFileCount = AddField(*grid, tr("Soubory (profily)"), "EStorageFileCount");
     left->addStretch(1);
 
     auto *right = new QVBoxLayout;
@@ -206,7 +207,7 @@ void TPageInfoForm::on_zur_read_config_factory(uint8_t AID, TMBCBError AErrorCod
     EIN->setText(NominalCurrentText(Adata.nominal_current_mA));
     // The box once per connection: ClearValues hides the label again.
     if (!ACompatibleVersion && LIncompatible->isHidden())
-        PostErrorMessage(kTextIncompatible);
+        PostErrorMessage(tr(kTextIncompatible));
     LIncompatible->setHidden(ACompatibleVersion);
 }
 

@@ -12,9 +12,11 @@
 
 namespace {
 
-const QString kTextAskClear = QStringLiteral("Opravdu chcete vynulovat hlavní číselníky elektroměru?");
-const QString kTextClearing = QStringLiteral("Nulování číselníků...");
-const QString kTextCleared = QStringLiteral("Nulování číselníků elektroměru bylo provedeno!");
+const char *const kTextAskClear =
+    QT_TRANSLATE_NOOP("TPageKWHForm", "Opravdu chcete vynulovat hlavní číselníky elektroměru?");
+const char *const kTextClearing = QT_TRANSLATE_NOOP("TPageKWHForm", "Nulování číselníků...");
+const char *const kTextCleared =
+    QT_TRANSLATE_NOOP("TPageKWHForm", "Nulování číselníků elektroměru bylo provedeno!");
 
 } // namespace
 
@@ -46,22 +48,22 @@ TPageKWHForm::TPageKWHForm(TPageHost *AHost, QWidget *AParent)
     };
     const QString kWh = QStringLiteral("kWh");
     const QString kVAh = QStringLiteral("kVAh");
-    EAP = addRow(QStringLiteral("Činný odběr"), "EAP", kWh);
-    EAP_RP = addRow(QStringLiteral("Jalový odběr (L)"), "EAP_RP", kVAh);
-    EAP_RN = addRow(QStringLiteral("Jalová dodávka (C)"), "EAP_RN", kVAh);
+    EAP = addRow(tr("Činný odběr"), "EAP", kWh);
+    EAP_RP = addRow(tr("Jalový odběr (L)"), "EAP_RP", kVAh);
+    EAP_RN = addRow(tr("Jalová dodávka (C)"), "EAP_RN", kVAh);
     grid->setRowMinimumHeight(row++, 16);
-    EAN = addRow(QStringLiteral("Činná dodávka"), "EAN", kWh);
-    EAN_RP = addRow(QStringLiteral("Jalový odběr (C)"), "EAN_RP", kVAh);
-    EAN_RN = addRow(QStringLiteral("Jalová dodávka (L)"), "EAN_RN", kVAh);
+    EAN = addRow(tr("Činná dodávka"), "EAN", kWh);
+    EAN_RP = addRow(tr("Jalový odběr (C)"), "EAN_RP", kVAh);
+    EAN_RN = addRow(tr("Jalová dodávka (L)"), "EAN_RN", kVAh);
 
-    BtnClear = new QPushButton(QStringLiteral("Vynulovat!"), this);
+    BtnClear = new QPushButton(tr("Vynulovat!"), this);
     BtnClear->setObjectName(QStringLiteral("BtnClear"));
     QFont bold = BtnClear->font();
     bold.setBold(true);
     BtnClear->setFont(bold);
     grid->setColumnMinimumWidth(3, 24);
     grid->addWidget(BtnClear, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Poslední nulování:"), this), 1, 4);
+    grid->addWidget(new QLabel(tr("Poslední nulování:"), this), 1, 4);
     LClearTime = new QLabel(this);
     LClearTime->setObjectName(QStringLiteral("LClearTime"));
     LClearTime->setFont(bold);
@@ -110,20 +112,20 @@ void TPageKWHForm::on_zur_read_statistics_dt(uint8_t AID, TMBCBError AErrorCode,
 
 void TPageKWHForm::BtnClearClick()
 {
-    if (!AskOkCancel(kTextAskClear) || !CheckFunctionAvailable(true))
+    if (!AskOkCancel(tr(kTextAskClear)) || !CheckFunctionAvailable(true))
         return;
     TDUR207Client *client = ZurClient();
     if (!client)
         return;
-    SetStatusText(kTextClearing);
+    SetStatusText(tr(kTextClearing));
     QPointer<TPageKWHForm> self(this);
     client->zur_clear_energy(ZurUnitID(), [self](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                                  uint16_t, uint16_t) {
         if (!self)
             return;
         if (self->ValidResponse(AID, AErrorCode, AErrorText)) {
-            self->SetStatusText(kTextCleared);
-            self->PostInfoMessage(kTextCleared);
+            self->SetStatusText(tr(kTextCleared));
+            self->PostInfoMessage(tr(kTextCleared));
         } else {
             self->PostErrorMessage(AErrorText);
         }

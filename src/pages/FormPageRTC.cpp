@@ -19,8 +19,9 @@
 
 namespace {
 
-const QString kTextWriting = QStringLiteral("Probíhá nastavení hodin elektroměru...");
-const QString kTextWritten = QStringLiteral("Nastavení hodin elektroměru bylo potvrzeno!");
+const char *const kTextWriting = QT_TRANSLATE_NOOP("TPageRTCForm", "Probíhá nastavení hodin elektroměru...");
+const char *const kTextWritten =
+    QT_TRANSLATE_NOOP("TPageRTCForm", "Nastavení hodin elektroměru bylo potvrzeno!");
 
 } // namespace
 
@@ -36,7 +37,7 @@ TPageRTCForm::TPageRTCForm(TPageHost *AHost, QWidget *AParent)
     big.setPixelSize(18);
     big.setBold(true);
 
-    grid->addWidget(new QLabel(QStringLiteral("Aktuální datum a čas na elektroměru:"), this), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Aktuální datum a čas na elektroměru:"), this), 0, 0, 1, 2);
     ERTC = new QLineEdit(this);
     ERTC->setObjectName(QStringLiteral("ERTC"));
     ERTC->setReadOnly(true);
@@ -49,19 +50,19 @@ TPageRTCForm::TPageRTCForm(TPageHost *AHost, QWidget *AParent)
     Image1->setFixedSize(36, 36);
     grid->addWidget(Image1, 1, 1);
 
-    grid->addWidget(new QLabel(QStringLiteral("Aktuální datum a čas počítače:"), this), 2, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Aktuální datum a čas počítače:"), this), 2, 0, 1, 2);
     LPC = new QLabel(this);
     LPC->setObjectName(QStringLiteral("LPC"));
     LPC->setFont(big);
     grid->addWidget(LPC, 3, 0, 1, 2);
     grid->setRowMinimumHeight(4, 12);
 
-    RGRTC = new QGroupBox(QStringLiteral("Pro nastavení použít:"), this);
+    RGRTC = new QGroupBox(tr("Pro nastavení použít:"), this);
     RGRTC->setObjectName(QStringLiteral("RGRTC"));
     auto *rg = new QGridLayout(RGRTC);
     FRGRTCItems = new QButtonGroup(this);
-    auto *pc = new QRadioButton(QStringLiteral("Aktuální čas tohoto počítače"), RGRTC);
-    auto *own = new QRadioButton(QStringLiteral("Vlastní datum a čas"), RGRTC);
+    auto *pc = new QRadioButton(tr("Aktuální čas tohoto počítače"), RGRTC);
+    auto *own = new QRadioButton(tr("Vlastní datum a čas"), RGRTC);
     pc->setObjectName(QStringLiteral("RGRTC0"));
     own->setObjectName(QStringLiteral("RGRTC1"));
     FRGRTCItems->addButton(pc, 0);
@@ -75,13 +76,13 @@ TPageRTCForm::TPageRTCForm(TPageHost *AHost, QWidget *AParent)
     DTPTime = new QTimeEdit(RGRTC);
     DTPTime->setObjectName(QStringLiteral("DTPTime"));
     DTPTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
-    rg->addWidget(new QLabel(QStringLiteral("Datum"), RGRTC), 2, 0);
+    rg->addWidget(new QLabel(tr("Datum"), RGRTC), 2, 0);
     rg->addWidget(DTPDate, 2, 1);
-    rg->addWidget(new QLabel(QStringLiteral("Čas"), RGRTC), 2, 2);
+    rg->addWidget(new QLabel(tr("Čas"), RGRTC), 2, 2);
     rg->addWidget(DTPTime, 2, 3);
     grid->addWidget(RGRTC, 5, 0, 1, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Seřídit hodiny elektroměru"), this);
+    BitBtn1 = new QPushButton(tr("Seřídit hodiny elektroměru"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
@@ -169,15 +170,15 @@ void TPageRTCForm::BitBtn1Click()
     if (!client)
         return;
     const TDUR207_RTC rtc = RTCWithDateTime(zur_RTC(), DTPDate->date(), DTPTime->time());
-    SetStatusText(kTextWriting);
+    SetStatusText(tr(kTextWriting));
     QPointer<TPageRTCForm> self(this);
     client->zur_write_rtc(ZurUnitID(), rtc, [self](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                                    uint16_t, uint16_t) {
         if (!self)
             return;
         if (self->ValidResponse(AID, AErrorCode, AErrorText)) {
-            self->SetStatusText(kTextWritten);
-            self->PostInfoMessage(kTextWritten);
+            self->SetStatusText(tr(kTextWritten));
+            self->PostInfoMessage(tr(kTextWritten));
         } else {
             self->PostErrorMessage(AErrorText);
         }

@@ -22,12 +22,14 @@
 
 namespace {
 
-const QString kTextAskClear = QStringLiteral("Opravdu chcete vynulovat statistiku komunikace?");
-const QString kTextClearing = QStringLiteral("Nulování statistiky komunikace...");
-const QString kTextCleared = QStringLiteral("Nulování statistiky komunikace bylo provedeno!");
-const QString kTextNoPort = QStringLiteral("Není otevřen port!");
-const QString kTextStart = QStringLiteral("Spustit");
-const QString kTextStop = QStringLiteral("Zastavit");
+const char *const kTextAskClear =
+    QT_TRANSLATE_NOOP("TPageStatusForm", "Opravdu chcete vynulovat statistiku komunikace?");
+const char *const kTextClearing = QT_TRANSLATE_NOOP("TPageStatusForm", "Nulování statistiky komunikace...");
+const char *const kTextCleared =
+    QT_TRANSLATE_NOOP("TPageStatusForm", "Nulování statistiky komunikace bylo provedeno!");
+const char *const kTextNoPort = QT_TRANSLATE_NOOP("TPageStatusForm", "Není otevřen port!");
+const char *const kTextStart = QT_TRANSLATE_NOOP("TPageStatusForm", "Spustit");
+const char *const kTextStop = QT_TRANSLATE_NOOP("TPageStatusForm", "Zastavit");
 
 QLineEdit *ReadOnlyEdit(QWidget *AParent, const char *AName, int AWidth)
 {
@@ -57,21 +59,21 @@ TPageStatusForm::TPageStatusForm(TPageHost *AHost, QWidget *AParent)
     left->addLayout(times);
     ESysTime = ReadOnlyEdit(this, "ESysTime", 140);
     EDTRestart = ReadOnlyEdit(this, "EDTRestart", 140);
-    times->addWidget(new QLabel(QStringLiteral("Čas od posledního restartu"), this), 0, 0);
+    times->addWidget(new QLabel(tr("Čas od posledního restartu"), this), 0, 0);
     times->addWidget(ESysTime, 0, 1);
-    times->addWidget(new QLabel(QStringLiteral("dny HH:MM:SS"), this), 0, 2);
-    times->addWidget(new QLabel(QStringLiteral("Čas posledního restartu"), this), 1, 0);
+    times->addWidget(new QLabel(tr("dny HH:MM:SS"), this), 0, 2);
+    times->addWidget(new QLabel(tr("Čas posledního restartu"), this), 1, 0);
     times->addWidget(EDTRestart, 1, 1);
     times->setColumnStretch(3, 1);
 
     auto *legend = new QHBoxLayout;
     left->addLayout(legend);
-    legend->addWidget(new QLabel(QStringLiteral("Seznam příznaků:"), this));
+    legend->addWidget(new QLabel(tr("Seznam příznaků:"), this));
     legend->addSpacing(12);
     const std::pair<TSignalIconKind, QString> legendItems[] = {
-        {sikInfo, QStringLiteral("info")},
-        {sikWarning, QStringLiteral("upozornění")},
-        {sikError, QStringLiteral("porucha")},
+        {sikInfo, tr("info")},
+        {sikWarning, tr("upozornění")},
+        {sikError, tr("porucha")},
     };
     for (const auto &[kind, text] : legendItems) {
         auto *icon = new QLabel(this);
@@ -90,7 +92,7 @@ TPageStatusForm::TPageStatusForm(TPageHost *AHost, QWidget *AParent)
         legend->addWidget(b);
     }
     auto *note = new QLabel(
-        QStringLiteral("(pokud je příznak signalizován, zobrazí se u něj symbol info, upozornění nebo porucha)"), this);
+        tr("(pokud je příznak signalizován, zobrazí se u něj symbol info, upozornění nebo porucha)"), this);
     note->setWordWrap(true);
     left->addWidget(note);
 
@@ -102,6 +104,7 @@ TPageStatusForm::TPageStatusForm(TPageHost *AHost, QWidget *AParent)
     StatusTreeView->setIconSize(QSize(16, 16));
     for (const TStatusFlagGroup &group : StatusFlagGroups()) {
         auto *top = new QTreeWidgetItem(StatusTreeView, QStringList{group.Caption});
+        top->setData(0, Qt::UserRole, int(group.Icon));
         QFont bold = top->font(0);
         bold.setBold(true);
         top->setFont(0, bold);
@@ -126,30 +129,30 @@ TPageStatusForm::TPageStatusForm(TPageHost *AHost, QWidget *AParent)
         counters->addWidget(edit, row, 1);
         return edit;
     };
-    EPktCnt = addCounter(QStringLiteral("Počet odeslaných paketů"), "EPktCnt");
-    EPktFrag = addCounter(QStringLiteral("Počet fragmentů"), "EPktFrag");
-    EPktLen = addCounter(QStringLiteral("Počet paketů chybné délky"), "EPktLen");
-    EPktUns = addCounter(QStringLiteral("Počet volání nepodporované funkce"), "EPktUns");
-    EPktErrCnt = addCounter(QStringLiteral("Počet chybových odpovědí"), "EPktErrCnt");
-    EPTY = addCounter(QStringLiteral("Počet chyb rámce nebo parity"), "EPTY");
-    ECharOV = addCounter(QStringLiteral("Počet přeplnění znakového buferu"), "ECharOV");
-    EBufOV = addCounter(QStringLiteral("Počet přeplnění vstupního buferu"), "EBufOV");
-    BtnClear = new QPushButton(QStringLiteral("Vynulovat!"), this);
+    EPktCnt = addCounter(tr("Počet odeslaných paketů"), "EPktCnt");
+    EPktFrag = addCounter(tr("Počet fragmentů"), "EPktFrag");
+    EPktLen = addCounter(tr("Počet paketů chybné délky"), "EPktLen");
+    EPktUns = addCounter(tr("Počet volání nepodporované funkce"), "EPktUns");
+    EPktErrCnt = addCounter(tr("Počet chybových odpovědí"), "EPktErrCnt");
+    EPTY = addCounter(tr("Počet chyb rámce nebo parity"), "EPTY");
+    ECharOV = addCounter(tr("Počet přeplnění znakového buferu"), "ECharOV");
+    EBufOV = addCounter(tr("Počet přeplnění vstupního buferu"), "EBufOV");
+    BtnClear = new QPushButton(tr("Vynulovat!"), this);
     BtnClear->setObjectName(QStringLiteral("BtnClear"));
     right->addWidget(BtnClear, 0, Qt::AlignRight);
     right->addSpacing(12);
 
-    auto *test = new QGroupBox(QStringLiteral("Test spolehlivosti komunikace"), this);
+    auto *test = new QGroupBox(tr("Test spolehlivosti komunikace"), this);
     right->addWidget(test);
     auto *tg = new QGridLayout(test);
-    BtnTest = new QPushButton(kTextStart, test);
+    BtnTest = new QPushButton(tr(kTextStart), test);
     BtnTest->setObjectName(QStringLiteral("BtnTest"));
     tg->addWidget(BtnTest, 0, 0, 1, 2, Qt::AlignLeft);
-    tg->addWidget(new QLabel(QStringLiteral("Transakce / ztráty:"), test), 1, 0);
+    tg->addWidget(new QLabel(tr("Transakce / ztráty:"), test), 1, 0);
     LTransCount = new QLabel(test);
     LTransCount->setObjectName(QStringLiteral("LTransCount"));
     tg->addWidget(LTransCount, 1, 1);
-    tg->addWidget(new QLabel(QStringLiteral("Doba transakce:"), test), 2, 0);
+    tg->addWidget(new QLabel(tr("Doba transakce:"), test), 2, 0);
     LTransDur = new QLabel(test);
     LTransDur->setObjectName(QStringLiteral("LTransDur"));
     tg->addWidget(LTransDur, 2, 1);
@@ -244,7 +247,8 @@ void TPageStatusForm::UpdateTree()
         QTreeWidgetItem *group = StatusTreeView->topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem *node = group->child(i);
-            const TStatusFlagIcon icon = StatusFlagIcon(group->text(0), node->text(0), s_info, s_warn, s_err);
+            const auto groupIcon = TStatusFlagIcon(group->data(0, Qt::UserRole).toInt());
+            const TStatusFlagIcon icon = StatusFlagIcon(groupIcon, node->text(0), s_info, s_warn, s_err);
             node->setIcon(0, icons[icon]);
             node->setData(0, Qt::UserRole, int(icon));
         }
@@ -277,20 +281,20 @@ void TPageStatusForm::on_zur_read_statistics_MB(uint8_t AID, TMBCBError AErrorCo
 
 void TPageStatusForm::BtnClearClick()
 {
-    if (!AskOkCancel(kTextAskClear) || !CheckFunctionAvailable(true))
+    if (!AskOkCancel(tr(kTextAskClear)) || !CheckFunctionAvailable(true))
         return;
     TDUR207Client *client = ZurClient();
     if (!client)
         return;
-    SetStatusText(kTextClearing);
+    SetStatusText(tr(kTextClearing));
     QPointer<TPageStatusForm> self(this);
     client->zur_clear_statistics_MB(ZurUnitID(), [self](uint8_t AID, TMBCBError AErrorCode,
                                                         const QString &AErrorText, uint16_t, uint16_t) {
         if (!self)
             return;
         if (self->ValidResponse(AID, AErrorCode, AErrorText)) {
-            self->SetStatusText(kTextCleared);
-            self->PostInfoMessage(kTextCleared);
+            self->SetStatusText(tr(kTextCleared));
+            self->PostInfoMessage(tr(kTextCleared));
         } else {
             self->PostErrorMessage(AErrorText);
         }
@@ -299,7 +303,7 @@ void TPageStatusForm::BtnClearClick()
 
 void TPageStatusForm::TestLenChange(int AValue)
 {
-    LTestlen->setText(QStringLiteral("Délka zprávy: %1B").arg(2 * AValue));
+    LTestlen->setText(tr("Délka zprávy: %1B").arg(2 * AValue));
 }
 
 void TPageStatusForm::BtnTestClick()
@@ -320,13 +324,13 @@ void TPageStatusForm::BtnTestClick()
 void TPageStatusForm::StartTest()
 {
     if (!PortOpened() || !ZurClient()) {
-        ShowErrorMessage(kTextNoPort);
+        ShowErrorMessage(tr(kTextNoPort));
         return;
     }
     FEcho.Start(QRandomGenerator::global()->generate());
     ++FTestGeneration;
     LLoss->clear();
-    BtnTest->setText(kTextStop);
+    BtnTest->setText(tr(kTextStop));
     SetRefreshDisabled(true);
     try {
         SendEcho();
@@ -343,7 +347,7 @@ void TPageStatusForm::StopTest()
     // Polling is given back only by the test that took it.
     if (wasActive)
         SetRefreshDisabled(false);
-    BtnTest->setText(kTextStart);
+    BtnTest->setText(tr(kTextStart));
 }
 
 void TPageStatusForm::SendEcho()

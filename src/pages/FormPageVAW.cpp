@@ -25,15 +25,42 @@
 namespace {
 
 // Texts of the page.
-const char *const kHint = "Poklepem zobrazíte v grafu...";
-const char *const kHeaderTexts[10] = {"Napětí", "Proud", "Č. Výkon", "J. Výkon", "Z. Výkon",
-                                      "Účiník", "THD/U", "THD/I", "U/I", "U/U1"};
+const char *const kHint = QT_TRANSLATE_NOOP("TPageVAWForm", "Poklepem zobrazíte v grafu...");
+// The headers are narrow columns: their own translations, apart from the
+// menu's words.
+struct TTableHeaderText
+{
+    const char *Source;
+    const char *Comment;
+};
+const TTableHeaderText kHeaderTexts[10] = {
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "Napětí", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "Proud", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "Č. Výkon", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "J. Výkon", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "Z. Výkon", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "Účiník", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "THD/U", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "THD/I", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "U/I", "table header"),
+    QT_TRANSLATE_NOOP3("TPageVAWForm", "U/U1", "table header"),
+};
 const int kHeaderTags[10] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
 const char *const kRowTexts[4] = {"L1", "L2", "L3", "Σ"};
-const char *const kMenuGroupTexts[11] = {"Napětí",       "Proud",        "Činný Výkon",   "Jalový Výkon",
-                                         "Zdánlivý Výkon", "Celkový výkon", "Účiník",        "THD - Napětí",
-                                         "THD - Proud",  "Úhel U/I",     "Úhel U/U1"};
-const char *const kLogDialogTitle = "Ukládat naměřené hodnoty do souboru";
+const char *const kMenuGroupTexts[11] = {
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Napětí"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Proud"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Činný Výkon"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Jalový Výkon"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Zdánlivý Výkon"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Celkový výkon"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Účiník"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "THD - Napětí"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "THD - Proud"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Úhel U/I"),
+    QT_TRANSLATE_NOOP("TPageVAWForm", "Úhel U/U1"),
+};
+const char *const kLogDialogTitle = QT_TRANSLATE_NOOP("TPageVAWForm", "Ukládat naměřené hodnoty do souboru");
 const char *const kIniSection = "TPageVAWForm";
 const char *const kTableSample = "999 kVArh";
 
@@ -47,8 +74,6 @@ const char *const kValueNames[4][10] = {
     {"LV_Freq", "LV_IN", "LV_PT", "LV_QT", "LV_ST", "LV_PFT", "LV_THDUT", "LV_THDI4", "LV_AT", "LV_Temp"},
 };
 const int kTotalRowTags[10] = {0, 2, 6, 6, 6, 7, 8, 9, 10, 0};
-
-QString Text(const char *AUtf8) { return QString::fromUtf8(AUtf8); }
 
 } // namespace
 
@@ -113,7 +138,7 @@ void TPageVAWForm::BuildTable()
         l->setProperty("Tag", ATag);
         l->setAlignment(AAlign);
         if (ATag > 0) {
-            l->setToolTip(Text(kHint));
+            l->setToolTip(tr(kHint));
             l->installEventFilter(this);
             l->setCursor(Qt::PointingHandCursor);
         }
@@ -121,10 +146,10 @@ void TPageVAWForm::BuildTable()
         return l;
     };
     for (int c = 0; c < 10; ++c)
-        makeLabel(QStringLiteral("LH_%1").arg(kHeaderTags[c]), Text(kHeaderTexts[c]), kHeaderTags[c],
-                  Qt::AlignCenter);
+        makeLabel(QStringLiteral("LH_%1").arg(kHeaderTags[c]), tr(kHeaderTexts[c].Source, kHeaderTexts[c].Comment),
+                  kHeaderTags[c], Qt::AlignCenter);
     for (int r = 0; r < 4; ++r) {
-        makeLabel(QStringLiteral("LR_%1").arg(r + 1), Text(kRowTexts[r]), 0, Qt::AlignCenter);
+        makeLabel(QStringLiteral("LR_%1").arg(r + 1), QString::fromUtf8(kRowTexts[r]), 0, Qt::AlignCenter);
         for (int c = 0; c < 10; ++c) {
             const int tag = r < 3 ? kHeaderTags[c] : kTotalRowTags[c];
             QLabel *l = makeLabel(QString::fromLatin1(kValueNames[r][c]), QString(), tag,
@@ -147,7 +172,7 @@ void TPageVAWForm::BuildMenu()
     FGroupActions = new QActionGroup(this);
     FGroupActions->setExclusive(true);
     for (int tag = 1; tag < kMeasureGroupCount; ++tag) {
-        QAction *a = PopupMenu1->addAction(Text(kMenuGroupTexts[tag - 1]));
+        QAction *a = PopupMenu1->addAction(tr(kMenuGroupTexts[tag - 1]));
         a->setObjectName(QStringLiteral("MenuGroup%1").arg(tag));
         a->setCheckable(true);
         a->setData(tag);
@@ -156,16 +181,16 @@ void TPageVAWForm::BuildMenu()
         connect(a, &QAction::triggered, this, [this, tag] { SetMeasureGroup(tag); });
     }
     PopupMenu1->addSeparator();
-    auto viewItem = [this](const char *AName, const char *AText) {
-        QAction *a = PopupMenu1->addAction(Text(AText));
+    auto viewItem = [this](const char *AName, const QString &AText) {
+        QAction *a = PopupMenu1->addAction(AText);
         a->setObjectName(QString::fromLatin1(AName));
         a->setCheckable(true);
         a->setChecked(true);
         return a;
     };
-    MenuShowPanel = viewItem("MenuShowPanel", "Zobrazit horní panel");
-    MenuShowBar = viewItem("MenuShowBar", "Zobrazit levý panel");
-    MenuShowChartPolar = viewItem("MenuShowChartPolar", "Zobrazit fázory");
+    MenuShowPanel = viewItem("MenuShowPanel", tr("Zobrazit horní panel"));
+    MenuShowBar = viewItem("MenuShowBar", tr("Zobrazit levý panel"));
+    MenuShowChartPolar = viewItem("MenuShowChartPolar", tr("Zobrazit fázory"));
     connect(MenuShowPanel, &QAction::toggled, this, [this](bool AOn) {
         GridPanel1->setVisible(AOn);
         RelayoutPage();
@@ -181,17 +206,17 @@ void TPageVAWForm::BuildMenu()
         RelayoutPage();
     });
     PopupMenu1->addSeparator();
-    QAction *copy = PopupMenu1->addAction(Text("Kopírovat do schránky"));
+    QAction *copy = PopupMenu1->addAction(tr("Kopírovat do schránky"));
     copy->setObjectName(QStringLiteral("MenuCopy"));
     connect(copy, &QAction::triggered, this, &TPageVAWForm::CopyToClipboard);
-    QAction *print = PopupMenu1->addAction(Text("Tisk..."));
+    QAction *print = PopupMenu1->addAction(tr("Tisk..."));
     print->setObjectName(QStringLiteral("MenuPrint"));
     connect(print, &QAction::triggered, this, &TPageVAWForm::PrintPreview);
     PopupMenu1->addSeparator();
-    MenuLogStart = PopupMenu1->addAction(Text("Ukládat hodnoty do souboru..."));
+    MenuLogStart = PopupMenu1->addAction(tr("Ukládat hodnoty do souboru..."));
     MenuLogStart->setObjectName(QStringLiteral("MenuLogStart"));
     connect(MenuLogStart, &QAction::triggered, this, &TPageVAWForm::OnStartLogClicked);
-    MenuLogStop = PopupMenu1->addAction(Text("Ukončit ukládání"));
+    MenuLogStop = PopupMenu1->addAction(tr("Ukončit ukládání"));
     MenuLogStop->setObjectName(QStringLiteral("MenuLogStop"));
     connect(MenuLogStop, &QAction::triggered, this, &TPageVAWForm::StopLog);
     UpdateLogMenu();
@@ -566,8 +591,8 @@ void TPageVAWForm::UpdateLogMenu() { MenuLogStop->setEnabled(FLive.Log.IsActive(
 void TPageVAWForm::OnStartLogClicked()
 {
     TFileDialogRequest request;
-    request.Title = Text(kLogDialogTitle);
-    request.Filter = Text("Soubory CSV (*.csv)");
+    request.Title = tr(kLogDialogTitle);
+    request.Filter = tr("Soubory CSV (*.csv)");
     request.DefaultSuffix = QStringLiteral("csv");
     request.PromptOverwrite = true;
     const QString name = Dialogs().SaveFileName(this, request);

@@ -90,7 +90,7 @@ TVAWTimeChart::TVAWTimeChart(const TVAWChartData &AData, QWidget *AParent)
     FSeries[tsTotal] = {QStringLiteral("Total"), QColor(0, 160, 0), true};
     FSeries[tsMax] = {QStringLiteral("Limit/Max"), QColor(Qt::red), true};
     FSeries[tsMin] = {QStringLiteral("Limit/Min"), QColor(Qt::yellow), true};
-    FSeries[tsEvents] = {QStringLiteral("Události"), QColor(255, 128, 64), true};
+    FSeries[tsEvents] = {tr("Události"), QColor(255, 128, 64), true};
 }
 
 void TVAWTimeChart::SetTitle(const QString &ATitle)

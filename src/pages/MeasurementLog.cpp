@@ -3,6 +3,8 @@
 #include "pages/MeasurementHistory.h"
 #include "pages/VAWMeasure.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const char kHeader[] =
@@ -76,8 +78,9 @@ QByteArray TMeasurementLog::FormatRow(const TVAWScale &AScale, const TDUR207_mea
 void TMeasurementLog::WriteChunk(const QByteArray &AChunk)
 {
     if (FLogStream->write(AChunk) != AChunk.size() || !FLogStream->flush())
-        throw EMeasurementLogError(QStringLiteral("Chyba zápisu do souboru \"%1\": %2")
-                                       .arg(FLogStream->fileName(), FLogStream->errorString()));
+        throw EMeasurementLogError(
+            QCoreApplication::translate("MeasurementLog", "Chyba zápisu do souboru \"%1\": %2")
+                .arg(FLogStream->fileName(), FLogStream->errorString()));
 }
 
 void TMeasurementLog::StartLog(const QString &AFileName, const TMeasurementHistory &AHistory,
@@ -87,7 +90,8 @@ void TMeasurementLog::StartLog(const QString &AFileName, const TMeasurementHisto
     auto file = std::make_unique<QFile>(AFileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EMeasurementLogError(
-            QStringLiteral("Nelze vytvořit soubor \"%1\": %2").arg(AFileName, file->errorString()));
+            QCoreApplication::translate("MeasurementLog", "Nelze vytvořit soubor \"%1\": %2")
+                .arg(AFileName, file->errorString()));
     FLogStream = std::move(file);
     try {
         // The backlog goes out in blocks: one flush per row would cost a

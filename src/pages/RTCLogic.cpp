@@ -2,6 +2,8 @@
 
 #include "meter/DUR207DateTime.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 std::optional<QDateTime> RTCDateTime(const TDUR207_RTC &ARTC)
@@ -22,7 +24,7 @@ bool RTCWarning(const std::optional<QDateTime> &AMeter, const QDateTime &ANow)
 QString RTCText(const std::optional<QDateTime> &AMeter)
 {
     if (!AMeter)
-        return QStringLiteral("<neplatné hodnoty>");
+        return QCoreApplication::translate("RTCLogic", "<neplatné hodnoty>");
     return FormatDateTime(QStringLiteral("d.m.yyyy hh:mm:ss"), DateTimeFromQt(*AMeter));
 }
 

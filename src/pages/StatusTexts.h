@@ -12,16 +12,6 @@
 // "%u %.2u:%.2u:%.2u": days since the restart and the time within the day.
 QString UptimeText(uint16_t ASystemDays, uint32_t ASystemTimeMs);
 
-// One top-level group of the flag tree with its flag texts
-// ("<text> (0x%04X)") in list order.
-struct TStatusFlagGroup
-{
-    QString Caption;
-    QStringList Flags;
-};
-// The four groups in the order the page lists them.
-std::vector<TStatusFlagGroup> StatusFlagGroups();
-
 // Icon numbers of a flag node: none, info, upozornění, porucha.
 enum TStatusFlagIcon : int
 {
@@ -31,8 +21,25 @@ enum TStatusFlagIcon : int
     sfiError = 3
 };
 
-// The icon a flag node shows: its parent's caption selects the mask ("Poruch"
-// errors, "Varov" warnings, "Stav" status flags) and the node's own mask is
+// One top-level group of the flag tree with its flag texts
+// ("<text> (0x%04X)") in list order, and the icon its signalled flags show
+// (which also selects the status word the group reads).
+struct TStatusFlagGroup
+{
+    QString Caption;
+    QStringList Flags;
+    TStatusFlagIcon Icon = sfiNone;
+};
+// The four groups in the order the page lists them.
+std::vector<TStatusFlagGroup> StatusFlagGroups();
+
+// The icon a flag node of a group with AGroupIcon shows: the group selects
+// the status word (errors, warnings, status flags) and the node's own mask is
 // read back from its "(0x…)" suffix.
+TStatusFlagIcon StatusFlagIcon(TStatusFlagIcon AGroupIcon, const QString &ANodeText,
+                               uint16_t AInfo, uint16_t AWarnings, uint16_t AErrors);
+// The same with the group named by its parent's caption: one of the captions
+// StatusFlagGroups() gives in the installed language, or a Czech caption
+// ("Poruch" errors, "Varov" warnings, "Stav" status flags).
 TStatusFlagIcon StatusFlagIcon(const QString &AParentText, const QString &ANodeText,
                                uint16_t AInfo, uint16_t AWarnings, uint16_t AErrors);

@@ -1,22 +1,25 @@
 #include "pages/VAWMeasure.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
 
-const char16_t *const kGroupTitles[kMeasureGroupCount] = {
-    u"",
-    u"Napětí",
-    u"Proud",
-    u"Činný výkon",
-    u"Jalový výkon",
-    u"Zdánlivý výkon",
-    u"Celkový výkon",
-    u"Účiník",
-    u"THD - napětí",
-    u"THD - proud",
-    u"Úhel U/I",
-    u"Úhel U/U1",
+// Index 0 (mgNone) has no title.
+const char *const kGroupTitles[kMeasureGroupCount] = {
+    nullptr,
+    QT_TRANSLATE_NOOP("VAWMeasure", "Napětí"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Proud"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Činný výkon"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Jalový výkon"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Zdánlivý výkon"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Celkový výkon"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Účiník"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "THD - napětí"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "THD - proud"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Úhel U/I"),
+    QT_TRANSLATE_NOOP("VAWMeasure", "Úhel U/U1"),
 };
 
 const char16_t *const kBaseUnits[kMeasureIndexCount] = {
@@ -29,7 +32,9 @@ constexpr int kFieldWidth = 8;
 
 QString MeasureGroupTitle(int AGroup)
 {
-    return IsMeasureGroup(AGroup) ? QString::fromUtf16(kGroupTitles[AGroup]) : QString();
+    if (!IsMeasureGroup(AGroup) || !kGroupTitles[AGroup])
+        return QString();
+    return QCoreApplication::translate("VAWMeasure", kGroupTitles[AGroup]);
 }
 
 double NominalVoltage(const TDUR207_config_user &AUser, const TDUR207_config_factory &AFactory)

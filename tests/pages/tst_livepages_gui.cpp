@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -116,6 +117,21 @@ QMap<QString, int> FlagIcons(QTreeWidget *ATree)
     return icons;
 }
 
+// A language in which every caption and flag text differs from the Czech one
+// (upper case); texts with placeholders or a mask suffix stay as they are.
+class TUpperCaseTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *ASource, const char *, int) const override
+    {
+        const QString source = QString::fromUtf8(ASource);
+        if (source.contains(u'%') || source.contains(QStringLiteral("(0x")))
+            return {};
+        return source.toUpper();
+    }
+};
+
 } // namespace
 
 class TestPagesGui : public QObject
@@ -127,6 +143,7 @@ private slots:
     void kwhValuesAndClearing();
     void kwhClearCancelledOrOffline();
     void statusTextsIconsAndAlert();
+    void statusIconsInAnotherLanguage();
     void statusEchoTestAgainstSimulator();
     void statusEchoTestNeedsOpenPort();
     void rtcClockRules();
@@ -292,6 +309,29 @@ void TestPagesGui::statusTextsIconsAndAlert()
     QCOMPARE(Text(pages.Status, "LTestlen"), QStringLiteral("Délka zprávy: 240B"));
     slider->setValue(5);
     QCOMPARE(Text(pages.Status, "LTestlen"), QStringLiteral("Délka zprávy: 10B"));
+}
+
+void TestPagesGui::statusIconsInAnotherLanguage()
+{
+    // The group of a flag decides which status word lights it, not the words
+    // of the group's caption.
+    TUpperCaseTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    TTestPageHost host;
+    TPages pages(host);
+    TDUR207_status s{};
+    s.status_errors = 0x1000;
+    s.status_warnings = 0x2000;
+    s.status_info = 0x8000;
+    pages.Status->on_zur_read_status(1, cbeNoError, {}, s);
+    QMap<QString, int> bySuffix;
+    const QMap<QString, int> icons = FlagIcons(Child<QTreeWidget>(pages.Status, "StatusTreeView"));
+    for (auto it = icons.cbegin(); it != icons.cend(); ++it)
+        bySuffix.insert(it.key().right(8), it.value());
+    QCOMPARE(bySuffix, (QMap<QString, int>{{QStringLiteral("(0x1000)"), 3},
+                                           {QStringLiteral("(0x2000)"), 2},
+                                           {QStringLiteral("(0x8000)"), 1}}));
 }
 
 void TestPagesGui::statusEchoTestAgainstSimulator()
