@@ -15,31 +15,31 @@ struct TOverviewColumn
     const char *Unit;
 };
 
-// Captions in words and the count word are in the catalogue; symbols and
-// units are shown as they are (their lookup finds nothing and returns them).
+// Symbols and units read the same in most languages; they are in the
+// catalogue all the same, so that every caption is looked up as it was marked.
 constexpr TOverviewColumn kOverviewColumns[] = {
     {QT_TRANSLATE_NOOP("ProfileTables", "Interval"), ""},
-    {QT_TRANSLATE_NOOP("ProfileTables", "Špičky"), "A"},
-    {QT_TRANSLATE_NOOP("ProfileTables", "Zatížení"), "A"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Špičky"), QT_TRANSLATE_NOOP("ProfileTables", "A")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Zatížení"), QT_TRANSLATE_NOOP("ProfileTables", "A")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Přetíž."), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
-    {"P+", "kW"},
-    {"P+", "kWh"},
-    {"Q+", "kVArh"},
-    {"Q-", "kVArh"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P+"), QT_TRANSLATE_NOOP("ProfileTables", "kW")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P+"), QT_TRANSLATE_NOOP("ProfileTables", "kWh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q+"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q-"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Účiník"), ""},
-    {"P-", "kW"},
-    {"P-", "kWh"},
-    {"Q+(Q2)", "kVArh"},
-    {"Q-(Q3)", "kVArh"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P-"), QT_TRANSLATE_NOOP("ProfileTables", "kW")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P-"), QT_TRANSLATE_NOOP("ProfileTables", "kWh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q+(Q2)"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q-(Q3)"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Účiník"), ""},
-    {"Uavg", "V"},
-    {"Umax", "V"},
-    {"Umin", "V"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Uavg"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Umax"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Umin"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Výpadky"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Podpětí"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
     {QT_TRANSLATE_NOOP("ProfileTables", "Přepětí"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
-    {"THD/U", "%"},
-    {"THD/I", "%"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "THD/U"), QT_TRANSLATE_NOOP("ProfileTables", "%")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "THD/I"), QT_TRANSLATE_NOOP("ProfileTables", "%")},
 };
 constexpr int kOverviewColumnCount = int(std::size(kOverviewColumns));
 static_assert(kOverviewColumnCount == 22);
@@ -88,7 +88,7 @@ TPSTable PSOverviewTable(uint32_t AFileID, TDateTime AViewFrom, TDateTime AViewT
     QStringList captions, units;
     for (const auto &c : kOverviewColumns) {
         captions << QCoreApplication::translate("ProfileTables", c.Caption);
-        units << QCoreApplication::translate("ProfileTables", c.Unit);
+        units << (*c.Unit ? QCoreApplication::translate("ProfileTables", c.Unit) : QString());
     }
     units[0] = FormatDateTime(QString::fromLatin1(periodFormat), AViewFrom);
     t.Cells << captions << units;
