@@ -477,7 +477,7 @@
     </message>
     <message>
         <source>Podpětí</source>
-        <translation>Undervoltage</translation>
+        <translation>Sags</translation>
     </message>
     <message>
         <source>Výpadky</source>
@@ -485,7 +485,7 @@
     </message>
     <message>
         <source>Přepětí</source>
-        <translation>Overvoltage</translation>
+        <translation>Swells</translation>
     </message>
     <message>
         <source>Napětí fází (P1): v profilu P1 za období nejsou</source>
