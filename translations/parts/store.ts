@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>Podpětí: %1</source>
-        <translation>Undervoltages: %1</translation>
+        <translation>Sags: %1</translation>
     </message>
     <message>
         <source>Výpadky: %1</source>
@@ -433,7 +433,7 @@
     </message>
     <message>
         <source>Přepětí: %1</source>
-        <translation>Overvoltages: %1</translation>
+        <translation>Swells: %1</translation>
     </message>
     <message>
         <source>Překročení THD/U: %1</source>
