@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -24,21 +25,10 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Sestava");
-const QString kReportEnergy = QStringLiteral("Sestava energie");
-const QString kReportVoltage = QStringLiteral("Sestava kvality napětí");
-const QString kSpans[] = {QStringLiteral("Den"), QStringLiteral("Týden"), QStringLiteral("Měsíc"),
-                          QStringLiteral("Rok"), QStringLiteral("Od – do")};
-const QString kLimitsKnown = QStringLiteral("Jmenovité napětí a limit THD/U podle konfigurace elektroměru.");
-const QString kLimitsEntered = QStringLiteral("Konfigurace elektroměru není známa: zadejte jmenovité napětí a "
-                                              "limit THD/U.");
-const QString kNoMeter = QStringLiteral("Vyberte alespoň jeden elektroměr.");
-const QString kBadPeriod = QStringLiteral("Konec období leží před jeho začátkem.");
-const QString kPreview = QStringLiteral("Náhled...");
-const QString kClose = QStringLiteral("Zavřít");
-const QString kStop = QStringLiteral("Přerušit");
-const QString kCancelled = QStringLiteral("Přerušeno.");
-const QString kSavePdf = QStringLiteral("Uložit PDF...");
+const char *const kSpans[] = {
+    QT_TRANSLATE_NOOP("TReportDialog", "Den"), QT_TRANSLATE_NOOP("TReportDialog", "Týden"),
+    QT_TRANSLATE_NOOP("TReportDialog", "Měsíc"), QT_TRANSLATE_NOOP("TReportDialog", "Rok"),
+    QT_TRANSLATE_NOOP("TReportDialog", "Od – do")};
 
 QString ProgramVersion()
 {
@@ -55,7 +45,7 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     : QDialog(AParent), FFeed(std::move(AFeed)), FDialogs(ADialogs)
 {
     setObjectName(QStringLiteral("ReportDialog"));
-    setWindowTitle(kCaption);
+    setWindowTitle(tr("Sestava"));
     FPreview = [this](QWidget *AOwner, const TReportDocument &ADoc) {
         ShowReportPrintPreview(AOwner, FDialogs, ADoc);
     };
@@ -63,8 +53,8 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     auto *form = new QFormLayout;
     FCbReport = new QComboBox(this);
     FCbReport->setObjectName(QStringLiteral("CbReport"));
-    FCbReport->addItems({kReportEnergy, kReportVoltage});
-    form->addRow(QStringLiteral("Sestava:"), FCbReport);
+    FCbReport->addItems({tr("Sestava energie"), tr("Sestava kvality napětí")});
+    form->addRow(tr("Sestava:"), FCbReport);
 
     FLstMeters = new QListWidget(this);
     FLstMeters->setObjectName(QStringLiteral("LstMeters"));
@@ -81,24 +71,24 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     }
     FLstMeters->setEnabled(FFeed->MultiMeter());
     FLstMeters->setMaximumHeight(FFeed->MultiMeter() ? 160 : 40);
-    form->addRow(QStringLiteral("Elektroměry:"), FLstMeters);
+    form->addRow(tr("Elektroměry:"), FLstMeters);
 
     FCbPeriod = new QComboBox(this);
     FCbPeriod->setObjectName(QStringLiteral("CbPeriod"));
-    for (const QString &s : kSpans)
-        FCbPeriod->addItem(s);
+    for (const char *s : kSpans)
+        FCbPeriod->addItem(tr(s));
     FCbPeriod->setCurrentIndex(rspMonth);
-    form->addRow(QStringLiteral("Období:"), FCbPeriod);
+    form->addRow(tr("Období:"), FCbPeriod);
     FEFrom = new QDateEdit(QDate::currentDate(), this);
     FEFrom->setObjectName(QStringLiteral("EFrom"));
     FEFrom->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     FEFrom->setCalendarPopup(true);
-    form->addRow(QStringLiteral("Od:"), FEFrom);
+    form->addRow(tr("Od:"), FEFrom);
     FETo = new QDateEdit(QDate::currentDate(), this);
     FETo->setObjectName(QStringLiteral("ETo"));
     FETo->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     FETo->setCalendarPopup(true);
-    form->addRow(QStringLiteral("Do:"), FETo);
+    form->addRow(tr("Do:"), FETo);
 
     FENominal = new QDoubleSpinBox(this);
     FENominal->setObjectName(QStringLiteral("ENominal"));
@@ -107,7 +97,7 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     FENominal->setSuffix(QStringLiteral(" V"));
     FENominal->setValue(known && known->NominalU > 0 ? known->NominalU : 230.0);
     FENominal->setProperty("known", known && known->NominalU > 0);
-    form->addRow(QStringLiteral("Jmenovité napětí:"), FENominal);
+    form->addRow(tr("Jmenovité napětí:"), FENominal);
     FETHDLimit = new QDoubleSpinBox(this);
     FETHDLimit->setObjectName(QStringLiteral("ETHDLimit"));
     FETHDLimit->setRange(0.1, 100);
@@ -115,7 +105,7 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     FETHDLimit->setSuffix(QStringLiteral(" %"));
     FETHDLimit->setValue(known && known->THDLimit > 0 ? known->THDLimit : 8.0);
     FETHDLimit->setProperty("known", known && known->THDLimit > 0);
-    form->addRow(QStringLiteral("Limit THD/U:"), FETHDLimit);
+    form->addRow(tr("Limit THD/U:"), FETHDLimit);
     FLblLimits = new QLabel(this);
     FLblLimits->setObjectName(QStringLiteral("LblLimits"));
     FLblLimits->setWordWrap(true);
@@ -129,9 +119,9 @@ TReportDialog::TReportDialog(std::unique_ptr<TReportFeed> AFeed, TDialogProvider
     FLblState->setObjectName(QStringLiteral("LblState"));
 
     auto *buttons = new QDialogButtonBox(this);
-    FBtnPreview = buttons->addButton(kPreview, QDialogButtonBox::AcceptRole);
+    FBtnPreview = buttons->addButton(tr("Náhled..."), QDialogButtonBox::AcceptRole);
     FBtnPreview->setObjectName(QStringLiteral("BtnPreview"));
-    FBtnCancel = buttons->addButton(kClose, QDialogButtonBox::RejectRole);
+    FBtnCancel = buttons->addButton(tr("Zavřít"), QDialogButtonBox::RejectRole);
     FBtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     // The buttons are handled here, not by the box's accept/reject.
     disconnect(buttons, nullptr, this, nullptr);
@@ -184,9 +174,12 @@ void TReportDialog::SyncControls()
     FENominal->setEnabled(!running && voltage && !nominalKnown);
     FETHDLimit->setEnabled(!running && voltage && !thdKnown);
     FLblLimits->setVisible(voltage);
-    FLblLimits->setText(nominalKnown && thdKnown ? kLimitsKnown : kLimitsEntered);
+    FLblLimits->setText(
+        nominalKnown && thdKnown
+            ? tr("Jmenovité napětí a limit THD/U podle konfigurace elektroměru.")
+            : tr("Konfigurace elektroměru není známa: zadejte jmenovité napětí a limit THD/U."));
     FBtnPreview->setEnabled(!running);
-    FBtnCancel->setText(running ? kStop : kClose);
+    FBtnCancel->setText(running ? tr("Přerušit") : tr("Zavřít"));
 }
 
 std::optional<TReportRequest> TReportDialog::Request(QString *AError) const
@@ -197,13 +190,13 @@ std::optional<TReportRequest> TReportDialog::Request(QString *AError) const
         if (FLstMeters->item(i)->checkState() == Qt::Checked)
             r.Serials << FLstMeters->item(i)->data(Qt::UserRole).toString();
     if (r.Serials.isEmpty()) {
-        *AError = kNoMeter;
+        *AError = tr("Vyberte alespoň jeden elektroměr.");
         return std::nullopt;
     }
     const auto period =
         ReportPeriodFor(static_cast<TReportSpan>(FCbPeriod->currentIndex()), FEFrom->date(), FETo->date());
     if (!period) {
-        *AError = kBadPeriod;
+        *AError = tr("Konec období leží před jeho začátkem.");
         return std::nullopt;
     }
     r.Period = *period;
@@ -245,7 +238,7 @@ void TReportDialog::Run()
         Qt::QueuedConnection);
     connect(FJob.get(), &TReportJob::Cancelled, this, [this] {
         FProgress->setValue(0);
-        FLblState->setText(kCancelled);
+        FLblState->setText(tr("Přerušeno."));
         SyncControls();
     });
     FProgress->setValue(0);
@@ -289,12 +282,14 @@ void ShowReportPrintPreview(QWidget *AParent, TDialogProvider &ADialogs, const T
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&ADoc](QPrinter *APrinter) { PaintReport(ADoc, *APrinter); });
     if (auto *bar = preview.findChild<QToolBar *>()) {
-        QAction *save = bar->addAction(kSavePdf);
+        const QString savePdf = QCoreApplication::translate("TReportDialog", "Uložit PDF...");
+        QAction *save = bar->addAction(savePdf);
         save->setObjectName(QStringLiteral("ActSavePdf"));
-        QObject::connect(save, &QAction::triggered, &preview, [&] {
+        QObject::connect(save, &QAction::triggered, &preview, [&, savePdf] {
             TFileDialogRequest r;
-            r.Title = kSavePdf;
-            r.Filter = QStringLiteral("Dokument PDF (*.pdf);;Všechny soubory (*.*)");
+            r.Title = savePdf;
+            r.Filter =
+                QCoreApplication::translate("TReportDialog", "Dokument PDF (*.pdf);;Všechny soubory (*.*)");
             r.DefaultSuffix = QStringLiteral("pdf");
             r.PromptOverwrite = true;
             const QString file = ADialogs.SaveFileName(&preview, r);
@@ -316,7 +311,9 @@ void OpenDataPageReport(TPageStorageForm &APage)
     } else if (APage.OfflineMode()) {
         const TDUR207Storage *storage = APage.ZurStorage();
         if (!storage || !storage->Opened()) {
-            APage.Dialogs().ShowErrorMessage(&APage, QStringLiteral("Není otevřena žádná složka s daty karty."));
+            APage.Dialogs().ShowErrorMessage(
+                &APage,
+                QCoreApplication::translate("TReportDialog", "Není otevřena žádná složka s daty karty."));
             return;
         }
         QString error;
@@ -331,11 +328,13 @@ void OpenDataPageReport(TPageStorageForm &APage)
         TPageStorageForm *page = &APage;
         feed = std::make_unique<TReportLoaderFeed>(
             APage.LoadData(),
-            ReportIdentityFromConfig(QStringLiteral("elektroměr online"), APage.zur_config_factory(),
-                                     APage.zur_config_user()),
+            ReportIdentityFromConfig(QCoreApplication::translate("TReportDialog", "elektroměr online"),
+                                     APage.zur_config_factory(), APage.zur_config_user()),
             [page] { page->LoadData().SetStorageInfo(page->zur_storage_info()); });
     } else {
-        APage.Dialogs().ShowErrorMessage(&APage, QStringLiteral("Nelze zobrazit data - elektroměr není nepřipojen!"));
+        APage.Dialogs().ShowErrorMessage(
+            &APage, QCoreApplication::translate("TReportDialog",
+                                                "Nelze zobrazit data - elektroměr není nepřipojen!"));
         return;
     }
     if (!feed)

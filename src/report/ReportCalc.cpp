@@ -2,6 +2,7 @@
 
 #include "storage/ProfileSeries.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <array>
@@ -99,27 +100,27 @@ TReportEnergyRow EnergyOf(const TRecordMap &AMap, const TReportPeriod &AP)
     auto first = AMap.find(AP.From - kReportQuarterSecs);
     if (first == AMap.end()) {
         row.Complete = false;
-        row.Note = QStringLiteral("chybí stav čítačů na začátku");
+        row.Note = QCoreApplication::translate("ReportCalc", "chybí stav čítačů na začátku");
         first = AMap.lower_bound(AP.From);
         if (first == AMap.end() || first->first >= AP.To) {
-            row.Note = QStringLiteral("žádný záznam");
+            row.Note = QCoreApplication::translate("ReportCalc", "žádný záznam");
             return row;
         }
     }
     auto last = AMap.find(AP.To - kReportQuarterSecs);
     if (last == AMap.end()) {
-        const QString note = QStringLiteral("chybí stav čítačů na konci");
+        const QString note = QCoreApplication::translate("ReportCalc", "chybí stav čítačů na konci");
         row.Note = row.Complete ? note : row.Note + QStringLiteral(", ") + note;
         row.Complete = false;
         last = AMap.lower_bound(AP.To - kReportQuarterSecs);
         if (last == AMap.begin() || std::prev(last)->first < AP.From) {
-            row.Note = QStringLiteral("žádný záznam");
+            row.Note = QCoreApplication::translate("ReportCalc", "žádný záznam");
             return row;
         }
         --last;
     }
     if (last->first <= first->first) {
-        row.Note = QStringLiteral("jediný záznam, spotřebu nelze určit");
+        row.Note = QCoreApplication::translate("ReportCalc", "jediný záznam, spotřebu nelze určit");
         return row;
     }
     TCounters prev = Counters(*first->second);
@@ -127,8 +128,9 @@ TReportEnergyRow EnergyOf(const TRecordMap &AMap, const TReportPeriod &AP)
         const TCounters c = Counters(*it->second);
         for (std::size_t k = 0; k < c.size(); ++k)
             if (c[k] < prev[k]) {
-                row.Note = QStringLiteral("čítač energie klesl (vynulování) %1")
-                               .arg(FormatDateTime(QStringLiteral("d.m.yyyy hh:nn"), ReportDateTime(it->first)));
+                row.Note =
+                    QCoreApplication::translate("ReportCalc", "čítač energie klesl (vynulování) %1")
+                        .arg(FormatDateTime(QStringLiteral("d.m.yyyy hh:nn"), ReportDateTime(it->first)));
                 return row;
             }
         prev = c;
@@ -264,14 +266,16 @@ TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated>
     res.Phases = ReportPhaseVoltages(AStream, APeriod, ANominalU);
 
     if (ANominalU <= 0) {
-        res.Verdict = QStringLiteral("nelze posoudit: není známo jmenovité napětí");
+        res.Verdict =
+            QCoreApplication::translate("ReportCalc", "nelze posoudit: není známo jmenovité napětí");
     } else if (res.Total.Present == 0) {
-        res.Verdict = QStringLiteral("nelze posoudit: v období nejsou data");
+        res.Verdict = QCoreApplication::translate("ReportCalc", "nelze posoudit: v období nejsou data");
     } else {
         res.Judged = true;
         const bool thdOk = ATHDLimit <= 0 || (res.THDSharePct && *res.THDSharePct >= 95.0);
         res.InLimits = *res.SharePct >= 95.0 && res.BelowFloor == 0 && thdOk;
-        res.Verdict = QString::fromUtf8(res.InLimits ? kReportInLimits : kReportOutOfLimits);
+        res.Verdict =
+            QCoreApplication::translate("ReportCalc", res.InLimits ? kReportInLimits : kReportOutOfLimits);
     }
     return res;
 }

@@ -156,5 +156,5 @@ TReportVoltageResult ReportVoltage(const std::vector<TDUR207_filerec_aggregated>
 std::vector<TReportPhaseVoltage> ReportPhaseVoltages(const std::vector<TDUR207_filerec_mstream> &AStream,
                                                      const TReportPeriod &APeriod, double ANominalU);
 
-inline constexpr const char *kReportInLimits = "v mezích";
-inline constexpr const char *kReportOutOfLimits = "mimo meze";
+inline constexpr const char *kReportInLimits = QT_TRANSLATE_NOOP("ReportCalc", "v mezích");
+inline constexpr const char *kReportOutOfLimits = QT_TRANSLATE_NOOP("ReportCalc", "mimo meze");

@@ -66,7 +66,7 @@ void TReportLoaderFeed::Start(const QString &, TDateTime AFrom, TDateTime ATo, b
 {
     Disconnect();
     if (!FLoader) {
-        emit Failed(QStringLiteral("Elektroměr není připojen."));
+        emit Failed(tr("Elektroměr není připojen."));
         return;
     }
     TPSLoadData &loader = *FLoader;
@@ -100,7 +100,7 @@ void TReportLoaderFeed::Start(const QString &, TDateTime AFrom, TDateTime ATo, b
     // without Started; its message is the failure.
     if (!loader.LoadDataInProgress() && FFinished) {
         Disconnect();
-        emit Failed(loader.LastMessage().isEmpty() ? QStringLiteral("Data elektroměru nelze načíst.")
+        emit Failed(loader.LastMessage().isEmpty() ? tr("Data elektroměru nelze načíst.")
                                                    : loader.LastMessage());
     }
 }
@@ -156,11 +156,9 @@ TReportJob::TReportJob(TReportFeed &AFeed, TReportRequest ARequest, QObject *APa
         if (!FRunning || FRequest.Serials.isEmpty())
             return;
         const int n = int(FRequest.Serials.size()), i = int(FMeters.size());
-        emit Progress((i * 100 + std::clamp(APercent, 0, 100)) / n,
-                      QStringLiteral("Načítání dat elektroměru %1 (%2 z %3)...")
-                          .arg(FRequest.Serials.value(i))
-                          .arg(i + 1)
-                          .arg(n));
+        emit Progress(
+            (i * 100 + std::clamp(APercent, 0, 100)) / n,
+            tr("Načítání dat elektroměru %1 (%2 z %3)...").arg(FRequest.Serials.value(i)).arg(i + 1).arg(n));
     });
 }
 
@@ -170,7 +168,7 @@ void TReportJob::Start()
         return;
     FMeters.clear();
     if (FRequest.Serials.isEmpty()) {
-        emit Failed(QStringLiteral("Není vybrán žádný elektroměr."));
+        emit Failed(tr("Není vybrán žádný elektroměr."));
         return;
     }
     FRunning = true;
@@ -190,11 +188,10 @@ void TReportJob::Next()
 {
     const qsizetype i = qsizetype(FMeters.size());
     if (i < FRequest.Serials.size()) {
-        emit Progress(int(i * 100 / FRequest.Serials.size()),
-                      QStringLiteral("Načítání dat elektroměru %1 (%2 z %3)...")
-                          .arg(FRequest.Serials[i])
-                          .arg(i + 1)
-                          .arg(FRequest.Serials.size()));
+        emit Progress(int(i * 100 / FRequest.Serials.size()), tr("Načítání dat elektroměru %1 (%2 z %3)...")
+                                                                  .arg(FRequest.Serials[i])
+                                                                  .arg(i + 1)
+                                                                  .arg(FRequest.Serials.size()));
         // The record before the period carries the counters at its start.
         FFeed.Start(FRequest.Serials[i], ReportDateTime(FRequest.Period.From - kReportQuarterSecs),
                     ReportDateTime(FRequest.Period.To - 1), FRequest.Kind == rkVoltage);
@@ -203,7 +200,7 @@ void TReportJob::Next()
     FRunning = false;
     FDocument = BuildReportDocument(FRequest.Kind, FRequest.Period, FMeters, FRequest.ProgramVersion,
                                     QDateTime::currentDateTime());
-    emit Progress(100, QStringLiteral("Hotovo."));
+    emit Progress(100, tr("Hotovo."));
     emit Finished();
 }
 

@@ -4,6 +4,7 @@
 #include "pages/FormChartLine.h"
 #include "pages/VAWChartData.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,7 +38,7 @@ public:
     {
         StartPage({});
         Text(FDoc.Title, 16, true);
-        Text(QStringLiteral("Období: ") + FDoc.PeriodText, 10, false);
+        Text(QCoreApplication::translate("ReportPdf", "Období: %1").arg(FDoc.PeriodText), 10, false);
         Text(FDoc.MadeText, 9, false);
         for (const auto &n : FDoc.Notes)
             Text(n, 8, false, QColor(80, 80, 80));
@@ -45,6 +46,8 @@ public:
         if (FDoc.Summary)
             Table(*FDoc.Summary);
         bool first = !FDoc.Summary;
+        // The verdict line is set in bold; the document made it in the same language.
+        const QString verdict = QCoreApplication::translate("ReportDocument", "Výsledek: %1").arg(QString());
         for (const auto &m : FDoc.Meters) {
             // A single meter continues on the first page; every further one starts a page.
             if (first)
@@ -54,7 +57,7 @@ public:
             first = false;
             Text(ReportMeterHeading(m.Identity), 13, true);
             for (const auto &f : m.Facts)
-                Text(f, 9, f.startsWith(QStringLiteral("Výsledek")));
+                Text(f, 9, f.startsWith(verdict));
             Skip(Mm(3));
             if (m.Energy)
                 EnergyCharts(*m.Energy);
@@ -62,9 +65,8 @@ public:
                 VoltageChart(*m.Voltage);
             for (const auto &t : m.Tables)
                 Table(t);
-            Text(QStringLiteral("Chybějící data"), 11, true);
-            if (m.Missing.isEmpty())
-                Text(QStringLiteral("žádná"), 9, false);
+            Text(QCoreApplication::translate("ReportPdf", "Chybějící data"), 11, true);
+            if (m.Missing.isEmpty()) Text(QCoreApplication::translate("ReportPdf", "žádná"), 9, false);
             for (const auto &line : m.Missing)
                 Text(line, 9, false, QColor(160, 0, 0));
         }
@@ -106,7 +108,7 @@ private:
         P->setFont(Font(8, false));
         P->setPen(QColor(60, 60, 60));
         P->drawText(QRectF(FBody.left(), FBody.bottom() + Mm(3), FBody.width(), Mm(8)), Qt::AlignCenter,
-                   QStringLiteral("Strana %1 z %2").arg(FPage).arg(FPageCount));
+                    QCoreApplication::translate("ReportPdf", "Strana %1 z %2").arg(FPage).arg(FPageCount));
     }
 
     void NewPage(const QString &AMeter)
@@ -184,8 +186,9 @@ private:
             FY += h;
         };
         line(ATable.Columns, true);
+        const QString total = QCoreApplication::translate("ReportDocument", "Celkem");
         for (const auto &row : ATable.Rows)
-            line(row, row.value(0) == QStringLiteral("Celkem"));
+            line(row, row.value(0) == total);
         FY += Mm(4);
     }
 
@@ -247,9 +250,11 @@ private:
             if (row.Energy)
                 top = std::max(top, row.Energy->AP);
         TChartAxisRange bars;
-        const QRectF plot = Frame(AR.Step == rstDay ? QStringLiteral("Činná energie odběr (P+) po dnech")
-                                                    : QStringLiteral("Činná energie odběr (P+) po měsících"),
-                                  Mm(55), 0, top > 0 ? top : 1, QStringLiteral("kWh"), bars);
+        const QRectF plot =
+            Frame(AR.Step == rstDay
+                      ? QCoreApplication::translate("ReportPdf", "Činná energie odběr (P+) po dnech")
+                      : QCoreApplication::translate("ReportPdf", "Činná energie odběr (P+) po měsících"),
+                  Mm(55), 0, top > 0 ? top : 1, QStringLiteral("kWh"), bars);
         top = bars.Max;
         if (FPaint() && !AR.Rows.empty()) {
             const double slot = plot.width() / double(AR.Rows.size());
@@ -281,8 +286,9 @@ private:
         if (AR.PeakKW)
             hi = std::max(hi, *AR.PeakKW);
         TChartAxisRange load;
-        const QRectF curve = Frame(QStringLiteral("Průběh zatížení (střední výkon P2) se špičkou P+"), Mm(55), lo,
-                                   hi * 1.05, QStringLiteral("kW"), load);
+        const QRectF curve = Frame(
+            QCoreApplication::translate("ReportPdf", "Průběh zatížení (střední výkon P2) se špičkou P+"),
+            Mm(55), lo, hi * 1.05, QStringLiteral("kW"), load);
         lo = load.Min;
         hi = load.Max;
         if (FPaint()) {
@@ -303,7 +309,8 @@ private:
                 P->drawEllipse(pk, Mm(1), Mm(1));
                 P->setFont(Font(7, false));
                 P->drawText(QRectF(pk.x() - Mm(30), pk.y() - Mm(5), Mm(60), Mm(4)), Qt::AlignHCenter,
-                           QStringLiteral("špička %1 kW").arg(ReportNumber(*AR.PeakKW, 3)));
+                            QCoreApplication::translate("ReportPdf", "špička %1 kW")
+                                .arg(ReportNumber(*AR.PeakKW, 3)));
             }
         }
         TimeLabels(curve, AR.Period);
@@ -320,8 +327,10 @@ private:
                 hi = std::max(hi, b.Max);
         }
         TChartAxisRange axis;
-        const QRectF plot = Frame(QStringLiteral("Napětí: minimum, průměr a maximum čtvrthodin, meze ±10 %"), Mm(70),
-                                  lo, hi, QStringLiteral("V"), axis);
+        const QRectF plot =
+            Frame(QCoreApplication::translate("ReportPdf",
+                                              "Napětí: minimum, průměr a maximum čtvrthodin, meze ±10 %"),
+                  Mm(70), lo, hi, QStringLiteral("V"), axis);
         lo = axis.Min;
         hi = axis.Max;
         if (FPaint()) {
@@ -407,7 +416,8 @@ bool WriteReportPdf(const TReportDocument &ADoc, const QString &APath, QString *
 {
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly)) {
-        *AError = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(APath, file.errorString());
+        *AError = QCoreApplication::translate("ReportPdf", "Soubor %1 nelze zapsat: %2")
+                      .arg(APath, file.errorString());
         return false;
     }
     bool painted = false;
@@ -418,11 +428,12 @@ bool WriteReportPdf(const TReportDocument &ADoc, const QString &APath, QString *
     }
     if (!painted) {
         file.cancelWriting();
-        *AError = QStringLiteral("Soubor %1 nelze zapsat.").arg(APath);
+        *AError = QCoreApplication::translate("ReportPdf", "Soubor %1 nelze zapsat.").arg(APath);
         return false;
     }
     if (!file.commit()) {
-        *AError = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(APath, file.errorString());
+        *AError = QCoreApplication::translate("ReportPdf", "Soubor %1 nelze zapsat: %2")
+                      .arg(APath, file.errorString());
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "storage/DUR207Storage.h"
 #include "storage/ProfileSeries.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 TReportIdentity ReportIdentityFromConfig(const QString &ASource, const TDUR207_config_factory &AFactory,
@@ -40,7 +41,8 @@ public:
             *AError = e.message();
             return false;
         }
-        FIdentity = ReportIdentityFromConfig(QStringLiteral("karta (%1)").arg(QFileInfo(FPath).absoluteFilePath()),
+        FIdentity = ReportIdentityFromConfig(QCoreApplication::translate("TReportSource", "karta (%1)")
+                                                 .arg(QFileInfo(FPath).absoluteFilePath()),
                                              FStorage.zur_config_factory(), FStorage.zur_config_user());
         return true;
     }
@@ -102,7 +104,8 @@ private:
     {
         if (ASerial.isEmpty() || ASerial == FIdentity.Serial)
             return true;
-        *AError = QStringLiteral("Karta patří elektroměru %1, ne %2.").arg(FIdentity.Serial, ASerial);
+        *AError = QCoreApplication::translate("TReportSource", "Karta patří elektroměru %1, ne %2.")
+                      .arg(FIdentity.Serial, ASerial);
         return false;
     }
 
@@ -182,10 +185,11 @@ public:
             data.Identity.Description = m.Meter.Caption;
         }
         if (!known) {
-            *AError = QStringLiteral("Elektroměr %1 v archivu není.").arg(ASerial);
+            *AError =
+                QCoreApplication::translate("TReportSource", "Elektroměr %1 v archivu není.").arg(ASerial);
             return std::nullopt;
         }
-        data.Identity.Source = QStringLiteral("archiv (%1)").arg(FName);
+        data.Identity.Source = QCoreApplication::translate("TReportSource", "archiv (%1)").arg(FName);
         data.Identity.NominalU = FNominalU;
         data.Identity.THDLimit = FTHDLimit;
         const uint32_t from = PackDateTime(AFrom), to = PackDateTime(ATo);

@@ -1,5 +1,6 @@
 #include "storage/DUR207Storage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 Q_LOGGING_CATEGORY(lcStorage, "rovav.storage", QtWarningMsg)
 
 namespace {
-
-const QString kOpenErrorPrefix = QStringLiteral("Chyba načítání dat: ");
 
 QString JoinPath(const QString &ADir, const QString &AName)
 {
@@ -68,7 +67,8 @@ void TDUR207Storage::SetDataDir(const QString &AValue)
 {
     if (AValue == FDataDir) return;
     if (!AValue.isEmpty() && !QFileInfo(AValue).isDir())
-        throw EDUR207StorageError(QStringLiteral("Zadaná složka neexistuje: %1").arg(AValue));
+        throw EDUR207StorageError(
+            QCoreApplication::translate("TDUR207Storage", "Zadaná složka neexistuje: %1").arg(AValue));
     FDataDir = AValue;
     if (FOpened) OpenStorage(FFileID);
 }
@@ -78,13 +78,15 @@ void TDUR207Storage::SetDataFile(const QString &AValue)
     if (AValue == FDataFile) return;
     const QFileInfo info(AValue);
     if (!AValue.isEmpty() && !info.isFile())
-        throw EDUR207StorageError(QStringLiteral("Datový soubor nebyl nalezen: %1").arg(AValue));
+        throw EDUR207StorageError(
+            QCoreApplication::translate("TDUR207Storage", "Datový soubor nebyl nalezen: %1").arg(AValue));
     uint32_t fid = 0;
     for (uint32_t i = 1; i <= 4 && fid == 0; ++i)
         if (info.fileName().compare(GetDataFileName(i, false), Qt::CaseInsensitive) == 0) fid = i;
     if (fid == 0)
         throw EDUR207StorageError(
-            QStringLiteral("Toto není datový soubor elektroměru DUR207: %1").arg(AValue));
+            QCoreApplication::translate("TDUR207Storage", "Toto není datový soubor elektroměru DUR207: %1")
+                .arg(AValue));
     FDataDir = info.path();
     if (FOpened)
         OpenStorage(fid);
@@ -143,7 +145,8 @@ void TDUR207Storage::OpenStorage(uint32_t ADefaultFileID)
     } catch (const EDUR207StorageError &e) {
         qCDebug(lcStorage) << "open failed:" << e.message();
         CloseStorage();
-        throw EDUR207StorageError(kOpenErrorPrefix + e.message());
+        throw EDUR207StorageError(
+            QCoreApplication::translate("TDUR207Storage", "Chyba načítání dat: %1").arg(e.message()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "storage/FormPageStorage.h"
 #include "storage/StatisticsRows.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,14 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kResetQuestion = QStringLiteral("Opravdu chcete vynulovat registry statistiky?");
-const QString kResetting = QStringLiteral("Nulování registrů statistiky...");
-const QString kResetDone = QStringLiteral("Nulování registrů statistiky bylo provedeno!");
-
-} // namespace
 
 TPageStatisticsForm::TPageStatisticsForm(TPageHost *AHost, QWidget *AParent)
     : TPageZurForm(AHost, AParent)
@@ -39,8 +32,7 @@ TPageStatisticsForm::TPageStatisticsForm(TPageHost *AHost, QWidget *AParent)
 
     QFont bold = font();
     bold.setBold(true);
-    const QString headings[4] = {QStringLiteral("Fáze 1"), QStringLiteral("Fáze 2"), QStringLiteral("Fáze 3"),
-                                 QStringLiteral("Limit")};
+    const QString headings[4] = {tr("Fáze 1"), tr("Fáze 2"), tr("Fáze 3"), tr("Limit")};
     for (int c = 0; c < 4; ++c) {
         auto *h = new QLabel(headings[c], sheet);
         h->setFont(bold);
@@ -52,7 +44,10 @@ TPageStatisticsForm::TPageStatisticsForm(TPageHost *AHost, QWidget *AParent)
     for (int r = 0; r < int(rows.size()); ++r) {
         const TStatRow &row = rows[r];
         TRowControls controls;
-        grid->addWidget(new QLabel(row.Caption, sheet), gridRow, 0);
+        grid->addWidget(
+            new QLabel(QCoreApplication::translate("StatisticsRows", row.Caption.toUtf8().constData()),
+                       sheet),
+            gridRow, 0);
         for (int p = 0; p < row.Phases; ++p) {
             auto *value = new QLineEdit(sheet);
             value->setObjectName(QStringLiteral("E_%1_%2").arg(r).arg(p + 1));
@@ -88,7 +83,7 @@ TPageStatisticsForm::TPageStatisticsForm(TPageHost *AHost, QWidget *AParent)
         FRows << controls;
         gridRow += 2;
     }
-    FBtnReset = new QPushButton(QStringLiteral("Vynulovat!"), sheet);
+    FBtnReset = new QPushButton(tr("Vynulovat!"), sheet);
     FBtnReset->setObjectName(QStringLiteral("BtnReset"));
     grid->addWidget(FBtnReset, gridRow, 4);
     grid->setRowStretch(gridRow + 1, 1);
@@ -196,17 +191,18 @@ void TPageStatisticsForm::LinkClicked(int ARow, int APhase)
 
 void TPageStatisticsForm::ResetStatistics()
 {
-    if (!AskOkCancel(kResetQuestion) || !CheckFunctionAvailable(true))
+    if (!AskOkCancel(tr("Opravdu chcete vynulovat registry statistiky?")) || !CheckFunctionAvailable(true))
         return;
     TDUR207Client *client = ZurClient();
     if (!client)
         return;
-    SetStatusText(kResetting);
+    SetStatusText(tr("Nulování registrů statistiky..."));
     client->zur_clear_statistics(ZurUnitID(), [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText,
                                                      uint16_t, uint16_t) {
         if (ValidResponse(AID, AErrorCode, AErrorText)) {
-            SetStatusText(kResetDone);
-            PostInfoMessage(kResetDone);
+            const QString done = tr("Nulování registrů statistiky bylo provedeno!");
+            SetStatusText(done);
+            PostInfoMessage(done);
         } else {
             PostErrorMessage(AErrorText);
         }

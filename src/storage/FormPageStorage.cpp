@@ -45,11 +45,11 @@ namespace {
 const QString kSection = QStringLiteral("TPageStorageForm");
 const QString kGo = QStringLiteral("GO!");
 const QString kStop = QStringLiteral("STOP");
-const QString kDeleteQuestion = QStringLiteral("Opravdu chcete z elektroměru vymazat uložená data?");
-const QString kDeleted = QStringLiteral("Data označených profilů byla vymazána!");
 const char *const kProfileHints[4] = {
-    "Profil 1 - Detailní průběh měření bez agregacce", "Profil 2 - Denní profil, agregace po 1/4h",
-    "Profil 3 - Měsíční profil, agregace po dnech", "Profil 4 - Roční profil, agregace za měsíc"};
+    QT_TRANSLATE_NOOP("TPageStorageForm", "Profil 1 - Detailní průběh měření bez agregacce"),
+    QT_TRANSLATE_NOOP("TPageStorageForm", "Profil 2 - Denní profil, agregace po 1/4h"),
+    QT_TRANSLATE_NOOP("TPageStorageForm", "Profil 3 - Měsíční profil, agregace po dnech"),
+    QT_TRANSLATE_NOOP("TPageStorageForm", "Profil 4 - Roční profil, agregace za měsíc")};
 
 // Opens the group menu also when the mouse enters the button.
 class THoverMenuFilter : public QObject
@@ -102,7 +102,7 @@ TPageStorageForm::TPageStorageForm(TPageHost *AHost, QWidget *AParent)
     FSheetButtons = new QButtonGroup(this);
     FSheets = new QStackedWidget(this);
     const char *const names[3] = {"TabGraf", "TabTabulka", "TabInformace"};
-    const QString captions[3] = {QStringLiteral("Graf"), QStringLiteral("Tabulka"), QStringLiteral("Informace")};
+    const QString captions[3] = {tr("Graf"), tr("Tabulka"), tr("Informace")};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(names[i]));
@@ -148,16 +148,16 @@ void TPageStorageForm::BuildTopBar(QWidget *ABar)
     h->setContentsMargins(0, 0, 0, 0);
     FBtnMenu = BarButton(ABar, "BtnMenu", QStringLiteral("..."));
     FExportMenu = new QMenu(FBtnMenu);
-    FExportMenu->addAction(QStringLiteral("Kopírovat do schránky"), this, &TPageStorageForm::CopyToClipboard);
-    FExportMenu->addAction(QStringLiteral("Exportovat do souboru..."), this, &TPageStorageForm::ExportToFile);
-    FExportMenu->addAction(QStringLiteral("Tisk grafu..."), this, &TPageStorageForm::PrintChart);
-    FExportMenu->addAction(QStringLiteral("Sestava..."), this, &TPageStorageForm::OpenReport);
+    FExportMenu->addAction(tr("Kopírovat do schránky"), this, &TPageStorageForm::CopyToClipboard);
+    FExportMenu->addAction(tr("Exportovat do souboru..."), this, &TPageStorageForm::ExportToFile);
+    FExportMenu->addAction(tr("Tisk grafu..."), this, &TPageStorageForm::PrintChart);
+    FExportMenu->addAction(tr("Sestava..."), this, &TPageStorageForm::OpenReport);
     FBtnMenu->setMenu(FExportMenu);
     FBtnMenu->setPopupMode(QToolButton::InstantPopup);
-    FBtnFirst = BarButton(ABar, "BtnFirst", QStringLiteral("<<"), QStringLiteral("Přejít na začátek"));
-    FBtnPrev = BarButton(ABar, "BtnPrev", QStringLiteral("<"), QStringLiteral("Předchozí"));
-    FBtnNext = BarButton(ABar, "BtnNext", QStringLiteral(">"), QStringLiteral("Další"));
-    FBtnLast = BarButton(ABar, "BtnLast", QStringLiteral(">>"), QStringLiteral("Přejít na konec"));
+    FBtnFirst = BarButton(ABar, "BtnFirst", QStringLiteral("<<"), tr("Přejít na začátek"));
+    FBtnPrev = BarButton(ABar, "BtnPrev", QStringLiteral("<"), tr("Předchozí"));
+    FBtnNext = BarButton(ABar, "BtnNext", QStringLiteral(">"), tr("Další"));
+    FBtnLast = BarButton(ABar, "BtnLast", QStringLiteral(">>"), tr("Přejít na konec"));
     connect(FBtnFirst, &QToolButton::clicked, this, &TPageStorageForm::GoFirst);
     connect(FBtnPrev, &QToolButton::clicked, this, [this] { Navigate(-1); });
     connect(FBtnNext, &QToolButton::clicked, this, [this] { Navigate(+1); });
@@ -171,7 +171,7 @@ void TPageStorageForm::BuildTopBar(QWidget *ABar)
     FTime->setDisplayFormat(QStringLiteral("HH:mm"));
     FBtnGo = new QPushButton(kGo, ABar);
     FBtnGo->setObjectName(QStringLiteral("BtnGO"));
-    FBtnGo->setToolTip(QStringLiteral("Přejít na <datum, čas>  nebo znovu načíst"));
+    FBtnGo->setToolTip(tr("Přejít na <datum, čas>  nebo znovu načíst"));
     connect(FBtnGo, &QPushButton::clicked, this, [this] {
         if (FLoadData.LoadDataInProgress())
             FLoadData.Stop();
@@ -188,7 +188,8 @@ void TPageStorageForm::BuildTopBar(QWidget *ABar)
     QFont bold = font();
     bold.setBold(true);
     for (int i = 0; i < 4; ++i) {
-        auto *b = BarButton(ABar, "", QStringLiteral("P%1").arg(i + 1), QString::fromUtf8(kProfileHints[i]));
+        auto *b = BarButton(ABar, "", QStringLiteral("P%1").arg(i + 1),
+                            QCoreApplication::translate("TPageStorageForm", kProfileHints[i]));
         b->setObjectName(QStringLiteral("BtnP%1").arg(i + 1));
         b->setCheckable(true);
         b->setFont(bold);
@@ -224,7 +225,7 @@ QWidget *TPageStorageForm::BuildTableSheet()
     FTableBar = new QWidget(sheet);
     auto *h = new QHBoxLayout(FTableBar);
     h->setContentsMargins(4, 2, 4, 2);
-    FRbOverview = new QRadioButton(QStringLiteral("Celkový přehled"), FTableBar);
+    FRbOverview = new QRadioButton(tr("Celkový přehled"), FTableBar);
     FRbOverview->setObjectName(QStringLiteral("RbOverview"));
     FRbGroup = new QRadioButton(FTableBar);
     FRbGroup->setObjectName(QStringLiteral("RbGroup"));
@@ -247,17 +248,17 @@ QWidget *TPageStorageForm::BuildInfoSheet()
     v->setContentsMargins(8, 8, 8, 32);
     auto *top = new QHBoxLayout;
     auto *form = new QFormLayout;
-    auto field = [&](const char *AName, const char *ACaption) {
+    auto field = [&](const char *AName, const QString &ACaption) {
         auto *e = new QLineEdit(sheet);
         e->setObjectName(QLatin1String(AName));
         e->setReadOnly(true);
-        form->addRow(QString::fromUtf8(ACaption), e);
+        form->addRow(ACaption, e);
         return e;
     };
-    FEStatus = field("EStorageStatus", "Stav úložiště");
-    FECapacity = field("EStorageSize", "Kapacita úložiště");
-    FEFree = field("EStorageFree", "Volné místo");
-    FECount = field("EFilesCount", "Počet profilů (souborů)");
+    FEStatus = field("EStorageStatus", tr("Stav úložiště"));
+    FECapacity = field("EStorageSize", tr("Kapacita úložiště"));
+    FEFree = field("EStorageFree", tr("Volné místo"));
+    FECount = field("EFilesCount", tr("Počet profilů (souborů)"));
     top->addLayout(form);
     auto *del = new QGroupBox(sheet);
     auto *dh = new QHBoxLayout(del);
@@ -266,7 +267,7 @@ QWidget *TPageStorageForm::BuildInfoSheet()
         FCbDelete[i]->setObjectName(QStringLiteral("CbDeleteP%1").arg(i + 1));
         dh->addWidget(FCbDelete[i]);
     }
-    auto *btnDelete = new QPushButton(QStringLiteral("Vymazat data..."), del);
+    auto *btnDelete = new QPushButton(tr("Vymazat data..."), del);
     btnDelete->setObjectName(QStringLiteral("BtnDelete"));
     connect(btnDelete, &QPushButton::clicked, this, &TPageStorageForm::DeleteProfiles);
     dh->addWidget(btnDelete);
@@ -696,8 +697,8 @@ void TPageStorageForm::ExportToFile()
         return;
     }
     TFileDialogRequest r;
-    r.Title = QStringLiteral("Exportovat tabulku do souboru");
-    r.Filter = QStringLiteral("Soubor CSV (*.csv)");
+    r.Title = tr("Exportovat tabulku do souboru");
+    r.Filter = tr("Soubor CSV (*.csv)");
     r.DefaultSuffix = QStringLiteral("csv");
     r.PromptOverwrite = true;
     const QString file = Dialogs().SaveFileName(this, r);
@@ -748,7 +749,8 @@ void TPageStorageForm::DeleteProfiles()
             mask |= uint16_t(1u << i);
     if (mask == 0)
         return;
-    if (!AskOkCancel(kDeleteQuestion) || !CheckFunctionAvailable(true))
+    if (!AskOkCancel(tr("Opravdu chcete z elektroměru vymazat uložená data?")) ||
+        !CheckFunctionAvailable(true))
         return;
     TDUR207Client *client = ZurClient();
     if (!client)
@@ -756,8 +758,9 @@ void TPageStorageForm::DeleteProfiles()
     client->zur_clear_files(ZurUnitID(), mask,
                             [this](uint8_t AID, TMBCBError AErrorCode, const QString &AErrorText, uint16_t, uint16_t) {
                                 if (ValidResponse(AID, AErrorCode, AErrorText)) {
-                                    SetStatusText(kDeleted);
-                                    PostInfoMessage(kDeleted);
+                                    const QString deleted = tr("Data označených profilů byla vymazána!");
+                                    SetStatusText(deleted);
+                                    PostInfoMessage(deleted);
                                 } else {
                                     PostErrorMessage(AErrorText);
                                 }

@@ -518,7 +518,7 @@ QString TProfileChart::GapHintAt(const QPoint &APos) const
     for (const TGapBand &b : FGapBands) {
         const double x0 = XPix(l.Plot, b.From), x1 = std::max(XPix(l.Plot, b.To), x0 + 2);
         if (APos.x() >= x0 && APos.x() <= x1)
-            return QStringLiteral("Archiv nemá údaje od %1 do %2")
+            return tr("Archiv nemá údaje od %1 do %2")
                 .arg(FormatDateTime(format, b.From), FormatDateTime(format, b.To));
     }
     return {};

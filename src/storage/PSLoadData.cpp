@@ -14,11 +14,6 @@ Q_LOGGING_CATEGORY(lcProfileLoad, "rovav.storage.load", QtWarningMsg)
 
 namespace {
 
-const QString kNotConnected = QStringLiteral("Nelze zobrazit data - elektroměr není nepřipojen!");
-const QString kInvalidAnswer = QStringLiteral("Neplatná odpověď, zkuste opakovat...");
-const QString kSearchError = QStringLiteral("Chyba vyhledání dat: ");
-const QString kReadError = QStringLiteral("Chyba čtení dat: ");
-const QString kOfflineNotFound = QStringLiteral("Pro zadané datum nebyla nalezena data!");
 constexpr uint16_t kSearchEndCode = 8; // ends a load without a message
 
 QString DefaultFormat()
@@ -106,8 +101,8 @@ void TPSLoadData::LoadInterval(TDateTime AFrom, TDateTime ATo)
         return;
     const TPSLoadMode mode = FEnv.Mode ? FEnv.Mode() : plmNone;
     if (mode == plmNone) {
-        FLastMessage = kNotConnected;
-        emit Message(kNotConnected);
+        FLastMessage = tr("Nelze zobrazit data - elektroměr není nepřipojen!");
+        emit Message(FLastMessage);
         return;
     }
     StartLoad(AFrom, ATo);
@@ -223,15 +218,17 @@ void TPSLoadData::on_search(uint8_t AID, TMBCBError AErrorCode, const QString &A
                         .arg(FormatPackedDateTime(AData.result_dt))
                         .arg(FTransactionTime));
     if (AFid != FFileID) {
-        FinishLoad(kInvalidAnswer);
+        FinishLoad(tr("Neplatná odpověď, zkuste opakovat..."));
         return;
     }
     if (AData.result_code != 0) {
-        FinishLoad(AData.result_code == kSearchEndCode ? QString() : kSearchError + StorageStatusText(AData.result_code));
+        FinishLoad(AData.result_code == kSearchEndCode
+                       ? QString()
+                       : tr("Chyba vyhledání dat: %1").arg(StorageStatusText(AData.result_code)));
         return;
     }
     if (AData.result_dt == 0) {
-        FinishLoad(kInvalidAnswer);
+        FinishLoad(tr("Neplatná odpověď, zkuste opakovat..."));
         return;
     }
     const TDateTime t = UnpackDateTime(AData.result_dt);
@@ -268,7 +265,7 @@ void TPSLoadData::OnRecord(uint8_t AID, TMBCBError AErrorCode, const QString &AE
         }
         FErrorCount = 0;
         if (AData.header.status != 0) {
-            FinishLoad(kReadError + StorageStatusText(AData.header.status));
+            FinishLoad(TPSLoadData::tr("Chyba čtení dat: %1").arg(StorageStatusText(AData.header.status)));
             return;
         }
         const TDateTime t = UnpackDateTime(AData.header.datetime);
@@ -329,7 +326,7 @@ void TPSLoadData::LoadOffline()
     TDateTime d = FDTFrom;
     uint32_t i = 0;
     if (!storage->SearchFor(d, i) || d > FDTTo) {
-        FinishLoad(kOfflineNotFound);
+        FinishLoad(tr("Pro zadané datum nebyla nalezena data!"));
         return;
     }
     const bool stream = storage->FileID() == 1;
@@ -358,7 +355,7 @@ void TPSLoadData::LoadArchive()
     if (!FEnv.Archive(static_cast<uint16_t>(FFileID), FDTFrom, FDTTo, FDataAgg, FDataStr, error)) {
         FDataAgg.clear();
         FDataStr.clear();
-        FinishLoad(error.isEmpty() ? kInvalidAnswer : error);
+        FinishLoad(error.isEmpty() ? tr("Neplatná odpověď, zkuste opakovat...") : error);
         return;
     }
     // An interval without records is a gap on the chart, as online, not a box.

@@ -2,6 +2,8 @@
 
 #include "meter/DUR207Texts.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,25 +16,27 @@ constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 struct TCaptionRule
 {
     TPSSeries Series;
-    const char *Text; // UTF-8
+    QString Text;
 };
 
 void Apply(TPSCaptions &ACaptions, std::initializer_list<TCaptionRule> ARules)
 {
     for (const auto &r : ARules)
-        ACaptions[r.Series] = QString::fromUtf8(r.Text);
+        ACaptions[r.Series] = r.Text;
 }
 
+// Symbols with units ("P [kW]"): the same in every language.
 void Lines(TPSCaptions &ACaptions, const char *A1, const char *A2, const char *A3)
 {
-    Apply(ACaptions, {{pssLine1, A1}, {pssLine2, A2}, {pssLine3, A3}});
+    Apply(ACaptions, {{pssLine1, QString::fromUtf8(A1)},
+                      {pssLine2, QString::fromUtf8(A2)},
+                      {pssLine3, QString::fromUtf8(A3)}});
 }
 
 void Areas(TPSCaptions &ACaptions, const char *A1, const char *A2, const char *A3)
 {
-    Apply(ACaptions, {{pssArea1, A1}, {pssArea2, A2}});
-    if (A3)
-        Apply(ACaptions, {{pssArea3, A3}});
+    Apply(ACaptions, {{pssArea1, QString::fromUtf8(A1)}, {pssArea2, QString::fromUtf8(A2)}});
+    if (A3) Apply(ACaptions, {{pssArea3, QString::fromUtf8(A3)}});
 }
 
 void NotUsed(TPSCaptions &ACaptions, std::initializer_list<TPSSeries> ASeries)
@@ -159,10 +163,10 @@ TPSCaptions PSSeriesCaptions(uint32_t AFileID, TPSGroup AGroup)
 {
     TPSCaptions c;
     c.fill(kPSNotUsed);
-    c[pssLimitTop] = QStringLiteral("Strop měření");
+    c[pssLimitTop] = QCoreApplication::translate("PSSeries", "Strop měření");
     c[pssLimitMax] = QStringLiteral("Limit/Max");
     c[pssLimitMin] = QStringLiteral("Limit/Min");
-    c[pssEvents] = QStringLiteral("Události");
+    c[pssEvents] = QCoreApplication::translate("PSSeries", "Události");
     const bool p1 = AFileID == 1;
     auto phaseLines = [&](const char *AUnit, bool ATotal) {
         const QString u = QString::fromUtf8(AUnit);
@@ -174,9 +178,9 @@ TPSCaptions PSSeriesCaptions(uint32_t AFileID, TPSGroup AGroup)
     };
     auto aggLines = [&](const char *AUnit) {
         const QString u = QString::fromUtf8(AUnit);
-        c[pssLine1] = QStringLiteral("Maxima") + u;
-        c[pssLine2] = QStringLiteral("Průměry") + u;
-        c[pssLine3] = QStringLiteral("Minima") + u;
+        c[pssLine1] = QCoreApplication::translate("PSSeries", "Maxima") + u;
+        c[pssLine2] = QCoreApplication::translate("PSSeries", "Průměry") + u;
+        c[pssLine3] = QCoreApplication::translate("PSSeries", "Minima") + u;
     };
     switch (AGroup) {
     case psgVoltage:
@@ -186,7 +190,9 @@ TPSCaptions PSSeriesCaptions(uint32_t AFileID, TPSGroup AGroup)
         if (p1)
             phaseLines(" [A]", true);
         else
-            Apply(c, {{pssLine1, "Špičky [A]"}, {pssLine3, "Zatížení [A]"}, {pssArea2, "Průměry [A]"}});
+            Apply(c, {{pssLine1, QCoreApplication::translate("PSSeries", "Špičky [A]")},
+                      {pssLine3, QCoreApplication::translate("PSSeries", "Zatížení [A]")},
+                      {pssArea2, QCoreApplication::translate("PSSeries", "Průměry [A]")}});
         NotUsed(c, {pssLimitMin});
         break;
     case psgPowerP:
@@ -227,7 +233,8 @@ TPSCaptions PSSeriesCaptions(uint32_t AFileID, TPSGroup AGroup)
         if (p1)
             phaseLines("", true);
         else
-            Apply(c, {{pssLine1, "Účiník+"}, {pssLine2, "Účiník-"}});
+            Apply(c, {{pssLine1, QCoreApplication::translate("PSSeries", "Účiník+")},
+                      {pssLine2, QCoreApplication::translate("PSSeries", "Účiník-")}});
         NotUsed(c, {pssLimitTop, pssLimitMax});
         break;
     case psgTHDU:
@@ -298,16 +305,16 @@ QString PSCountText(unsigned ACount)
 QString PSAggregatedEventsText(const TDUR207_metering_agg_cnt &ACnt)
 {
     const std::pair<const char *, unsigned> counts[] = {
-        {"Výpadek", ACnt.phase_loss},
-        {"Podpětí", ACnt.voltage_sag},
-        {"Přepětí", ACnt.overvoltage},
-        {"Přetížení", ACnt.overloadc},
+        {QT_TRANSLATE_NOOP("PSSeries", "Výpadek"), ACnt.phase_loss},
+        {QT_TRANSLATE_NOOP("PSSeries", "Podpětí"), ACnt.voltage_sag},
+        {QT_TRANSLATE_NOOP("PSSeries", "Přepětí"), ACnt.overvoltage},
+        {QT_TRANSLATE_NOOP("PSSeries", "Přetížení"), ACnt.overloadc},
     };
     QStringList items;
     for (const auto &[name, count] : counts) {
         if (count == 0)
             continue;
-        QString item = QString::fromUtf8(name);
+        QString item = QCoreApplication::translate("PSSeries", name);
         if (count > 1)
             item += QStringLiteral("(%1)").arg(count);
         items << item;
@@ -556,7 +563,7 @@ TPSChartData PSBuildChart(const TPSChartInput &AInput, const std::vector<TDUR207
     TPSChartData c = PSPrepareChart(AInput);
     const bool p1 = AInput.FileID == 1;
     if (p1 ? AStream.empty() : AAgg.empty())
-        c.SubFoot = QStringLiteral("(v tomto intervalu nejsou data)");
+        c.SubFoot = QCoreApplication::translate("PSSeries", "(v tomto intervalu nejsou data)");
     else if (p1)
         BuildStream(c, AInput, AStream);
     else

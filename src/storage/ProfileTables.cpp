@@ -3,6 +3,8 @@
 #include "meter/DUR207Texts.h"
 #include "base/CodePage1250.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -13,12 +15,31 @@ struct TOverviewColumn
     const char *Unit;
 };
 
+// Symbols and units read the same in most languages; they are in the
+// catalogue all the same, so that every caption is looked up as it was marked.
 constexpr TOverviewColumn kOverviewColumns[] = {
-    {"Interval", ""},   {"Špičky", "A"},     {"Zatížení", "A"},   {"Přetíž.", "počet"}, {"P+", "kW"},
-    {"P+", "kWh"},      {"Q+", "kVArh"},     {"Q-", "kVArh"},     {"Účiník", ""},       {"P-", "kW"},
-    {"P-", "kWh"},      {"Q+(Q2)", "kVArh"}, {"Q-(Q3)", "kVArh"}, {"Účiník", ""},       {"Uavg", "V"},
-    {"Umax", "V"},      {"Umin", "V"},       {"Výpadky", "počet"}, {"Podpětí", "počet"}, {"Přepětí", "počet"},
-    {"THD/U", "%"},     {"THD/I", "%"},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Interval"), ""},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Špičky"), QT_TRANSLATE_NOOP("ProfileTables", "A")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Zatížení"), QT_TRANSLATE_NOOP("ProfileTables", "A")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Přetíž."), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P+"), QT_TRANSLATE_NOOP("ProfileTables", "kW")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P+"), QT_TRANSLATE_NOOP("ProfileTables", "kWh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q+"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q-"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Účiník"), ""},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P-"), QT_TRANSLATE_NOOP("ProfileTables", "kW")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "P-"), QT_TRANSLATE_NOOP("ProfileTables", "kWh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q+(Q2)"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Q-(Q3)"), QT_TRANSLATE_NOOP("ProfileTables", "kVArh")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Účiník"), ""},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Uavg"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Umax"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Umin"), QT_TRANSLATE_NOOP("ProfileTables", "V")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Výpadky"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Podpětí"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "Přepětí"), QT_TRANSLATE_NOOP("ProfileTables", "počet")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "THD/U"), QT_TRANSLATE_NOOP("ProfileTables", "%")},
+    {QT_TRANSLATE_NOOP("ProfileTables", "THD/I"), QT_TRANSLATE_NOOP("ProfileTables", "%")},
 };
 constexpr int kOverviewColumnCount = int(std::size(kOverviewColumns));
 static_assert(kOverviewColumnCount == 22);
@@ -66,8 +87,8 @@ TPSTable PSOverviewTable(uint32_t AFileID, TDateTime AViewFrom, TDateTime AViewT
 
     QStringList captions, units;
     for (const auto &c : kOverviewColumns) {
-        captions << QString::fromUtf8(c.Caption);
-        units << QString::fromUtf8(c.Unit);
+        captions << QCoreApplication::translate("ProfileTables", c.Caption);
+        units << (*c.Unit ? QCoreApplication::translate("ProfileTables", c.Unit) : QString());
     }
     units[0] = FormatDateTime(QString::fromLatin1(periodFormat), AViewFrom);
     t.Cells << captions << units;
@@ -133,8 +154,9 @@ TPSTable PSStreamTable(const std::vector<TDUR207_filerec_mstream> &ARecords)
     TPSTable t;
     t.FixedRows = 1;
     t.FixedCols = 0;
-    t.Cells << QStringList{QStringLiteral("d.m.yyyy h:m:s.ms"), QStringLiteral("MID"), QStringLiteral("Označení"),
-                           QStringLiteral("Hodnota")};
+    t.Cells << QStringList{QStringLiteral("d.m.yyyy h:m:s.ms"), QStringLiteral("MID"),
+                           QCoreApplication::translate("ProfileTables", "Označení"),
+                           QCoreApplication::translate("ProfileTables", "Hodnota")};
     t.Cells << QStringList(4);
     const QString timeFormat = QStringLiteral("d.m.yyyy hh:mm:ss.zzz");
     for (const TPSStreamText &text : PSStreamTexts(PSWalkStream(ARecords))) {
@@ -161,14 +183,24 @@ TPSTable PSInfoTableCaptions()
     TPSTable t;
     t.FixedRows = 1;
     t.FixedCols = 1;
-    t.Cells << QStringList{QStringLiteral("Profily (soubory):"), DUR207ProfileCaption(1), DUR207ProfileCaption(2),
-                           DUR207ProfileCaption(3), DUR207ProfileCaption(4)};
-    const char *const rows[] = {"Velikost souboru", "Počet záznamů (N)", "Index posledního", "První záznam",
-                                "Poslední záznam",  "Záznam [0]",        "Záznam [N-1]",     "Délka záznamu",
-                                "Verze dat",        "Status/FS",         "Status/SR",        "Indexový soubor"};
+    t.Cells << QStringList{QCoreApplication::translate("ProfileTables", "Profily (soubory):"),
+                           DUR207ProfileCaption(1), DUR207ProfileCaption(2), DUR207ProfileCaption(3),
+                           DUR207ProfileCaption(4)};
+    const char *const rows[] = {QT_TRANSLATE_NOOP("ProfileTables", "Velikost souboru"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Počet záznamů (N)"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Index posledního"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "První záznam"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Poslední záznam"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Záznam [0]"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Záznam [N-1]"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Délka záznamu"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Verze dat"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Status/FS"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Status/SR"),
+                                QT_TRANSLATE_NOOP("ProfileTables", "Indexový soubor")};
     for (const char *r : rows) {
         QStringList row(5);
-        row[0] = QString::fromUtf8(r);
+        row[0] = QCoreApplication::translate("ProfileTables", r);
         t.Cells << row;
     }
     return t;

@@ -1,5 +1,6 @@
 #include "storage/ProfileView.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <cmath>
@@ -7,8 +8,12 @@
 namespace {
 
 const char *const kGroupCaptions[kPSGroupCount] = {
-    "Napětí [V]",     "Proud [A]", "Výkon P [kW]", "Výkon Q [kVAr]", "Výkon S [kVA]", "+kWh, +/-kVArh",
-    "-kWh, +/-kVArh", "1/4h [+/-kW]", "Účiník",    "THD/U [%]",      "THD /I [%]",    "Teplota [°C]",
+    QT_TRANSLATE_NOOP("PSGroup", "Napětí [V]"),     QT_TRANSLATE_NOOP("PSGroup", "Proud [A]"),
+    QT_TRANSLATE_NOOP("PSGroup", "Výkon P [kW]"),   QT_TRANSLATE_NOOP("PSGroup", "Výkon Q [kVAr]"),
+    QT_TRANSLATE_NOOP("PSGroup", "Výkon S [kVA]"),  QT_TRANSLATE_NOOP("PSGroup", "+kWh, +/-kVArh"),
+    QT_TRANSLATE_NOOP("PSGroup", "-kWh, +/-kVArh"), QT_TRANSLATE_NOOP("PSGroup", "1/4h [+/-kW]"),
+    QT_TRANSLATE_NOOP("PSGroup", "Účiník"),         QT_TRANSLATE_NOOP("PSGroup", "THD/U [%]"),
+    QT_TRANSLATE_NOOP("PSGroup", "THD /I [%]"),     QT_TRANSLATE_NOOP("PSGroup", "Teplota [°C]"),
 };
 
 } // namespace
@@ -26,7 +31,7 @@ QString PSGroupCaption(TPSGroup AGroup, uint32_t AFileID)
     if (AGroup == psgPowerPQS && AFileID == 1)
         return QStringLiteral("P,Q,S [kW/kVAr/kVA]");
     const int i = static_cast<int>(AGroup);
-    return i < kPSGroupCount ? QString::fromUtf8(kGroupCaptions[i]) : QString();
+    return i < kPSGroupCount ? QCoreApplication::translate("PSGroup", kGroupCaptions[i]) : QString();
 }
 
 namespace PSView {

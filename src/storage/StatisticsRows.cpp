@@ -3,6 +3,7 @@
 #include "storage/ProfileSeries.h"
 
 #include <cstring>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -57,19 +58,32 @@ const std::array<TRowFields, 13> &Fields()
 const std::vector<TStatRow> &StatisticsRows()
 {
     static const std::vector<TStatRow> kRows = {
-        {QStringLiteral("Špičkový proud (A)"), 3, true, slNone, QStringLiteral("A"), psgCurrent},
-        {QStringLiteral("Nejvyšší zatížení (A)"), 3, true, slNone, QStringLiteral("A"), psgCurrent},
-        {QStringLiteral("Počet přetížení"), 3, false, slCurrent, QStringLiteral("A"), psgCurrent},
-        {QStringLiteral("Špičkové napětí (V)"), 3, true, slNone, QStringLiteral("V"), psgVoltage},
-        {QStringLiteral("Počet výpadků"), 3, false, slLoss, QStringLiteral("V"), psgVoltage},
-        {QStringLiteral("Počet podpětí"), 3, false, slSag, QStringLiteral("V"), psgVoltage},
-        {QStringLiteral("Počet přepětí"), 3, false, slOver, QStringLiteral("V"), psgVoltage},
-        {QStringLiteral("Počet překročení THD/U"), 1, false, slTHDU, QStringLiteral("%"), psgTHDU},
-        {QStringLiteral("Počet překročení THD/I"), 1, false, slTHDI, QStringLiteral("%"), psgTHDI},
-        {QStringLiteral("Max. Teplota (°C)"), 1, true, slNone, QString(), psgTemp},
-        {QStringLiteral("Min. Teplota (°C)"), 1, true, slNone, QString(), psgTemp},
-        {QStringLiteral("Počet restartů"), 1, false, slNone, QString(), psgVoltage},
-        {QStringLiteral("Počet nulování registrů energie"), 1, false, slNone, QString(), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Špičkový proud (A)")), 3, true, slNone,
+         QStringLiteral("A"), psgCurrent},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Nejvyšší zatížení (A)")), 3, true, slNone,
+         QStringLiteral("A"), psgCurrent},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet přetížení")), 3, false, slCurrent,
+         QStringLiteral("A"), psgCurrent},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Špičkové napětí (V)")), 3, true, slNone,
+         QStringLiteral("V"), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet výpadků")), 3, false, slLoss,
+         QStringLiteral("V"), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet podpětí")), 3, false, slSag,
+         QStringLiteral("V"), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet přepětí")), 3, false, slOver,
+         QStringLiteral("V"), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet překročení THD/U")), 1, false, slTHDU,
+         QStringLiteral("%"), psgTHDU},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet překročení THD/I")), 1, false, slTHDI,
+         QStringLiteral("%"), psgTHDI},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Max. Teplota (°C)")), 1, true, slNone,
+         QString(), psgTemp},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Min. Teplota (°C)")), 1, true, slNone,
+         QString(), psgTemp},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet restartů")), 1, false, slNone,
+         QString(), psgVoltage},
+        {QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsRows", "Počet nulování registrů energie")), 1, false,
+         slNone, QString(), psgVoltage},
     };
     return kRows;
 }

@@ -30,7 +30,7 @@ enum TStatLimit : uint8_t {
 
 struct TStatRow
 {
-    QString Caption;
+    QString Caption;      // source text; shown through translate("StatisticsRows", …)
     int Phases = 3;       // 3, or 1 when only the phase 1 column is used
     bool Float = false;   // "%.0f" of an f32; otherwise a decimal counter
     TStatLimit Limit = slNone;

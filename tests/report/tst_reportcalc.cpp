@@ -2,7 +2,9 @@
 // hours it generated: energy increments summed per day or month, the peak,
 // shares of in-band voltage means and event counts.
 
+#include "common/MarkingTranslator.h"
 #include "report/ReportCalc.h"
+#include "report/ReportDocument.h"
 #include "report/ReportJob.h"
 
 #include <QSignalSpy>
@@ -169,6 +171,8 @@ private slots:
     void periodChoice();
     void jobOverMeters();
     void jobCancelAndFailure();
+    void documentTextsTranslated_data();
+    void documentTextsTranslated();
 };
 
 void TstReportCalc::energyRows_data()
@@ -569,6 +573,73 @@ void TstReportCalc::jobCancelAndFailure()
         QCOMPARE(failed[0][0].toString(), QStringLiteral("Elektroměr 4712 v archivu není."));
         QCOMPARE(finished.count(), 0);
     }
+}
+
+void TstReportCalc::documentTextsTranslated_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("energy") << int(rkEnergy);
+    QTest::newRow("voltage quality") << int(rkVoltage);
+}
+
+// Under an installed language every heading, fact, note, table caption and
+// total, verdict and remark of the document comes from the catalogue; only
+// figures, dates, symbols and what the meter told stay as they are.
+void TstReportCalc::documentTextsTranslated()
+{
+    QFETCH(int, kind);
+    const int64_t from = At(2026, 3, 9), to = At(2026, 3, 16);
+    std::set<int64_t> skip;
+    for (int k = 0; k < 4; ++k)
+        skip.insert(At(2026, 3, 12, 3) + k * kReportQuarterSecs);
+    TReportMeterData hall = Meter(QStringLiteral("4711"), TFixture(from, to, skip, At(2026, 3, 14)).Records);
+    hall.Identity.Description = QStringLiteral("Hall");
+    hall.Identity.NominalU = 230.0;
+    hall.Identity.THDLimit = 8.0;
+    hall.Stream =
+        TStreamFixture(from, to, 900, 7, [](int APhase, int64_t) { return 228.0 + APhase; }).Records;
+    const TReportMeterData empty = Meter(QStringLiteral("4712"), {});
+
+    TMarkingTranslator translator({"ReportCalc", "ReportDocument"});
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const TReportDocument doc =
+        BuildReportDocument(TReportKind(kind), {from, to}, {hall, empty}, QStringLiteral("1.0"),
+                            QDateTime(QDate(2026, 3, 17), QTime(8, 0)));
+    QCoreApplication::removeTranslator(&translator);
+
+    QStringList texts{doc.PeriodText};
+    auto checkMarked = [&](const QString &AText) {
+        QVERIFY2(TMarkingTranslator::Marked(AText), qPrintable(AText));
+        texts << AText;
+    };
+    auto checkTable = [&](const TReportTable &ATable) {
+        checkMarked(ATable.Caption);
+        texts << ATable.Columns;
+        for (const QStringList &row : ATable.Rows)
+            texts << row;
+    };
+    checkMarked(doc.Title);
+    checkMarked(doc.MadeText);
+    for (const QString &n : doc.Notes)
+        checkMarked(n);
+    QVERIFY(doc.Summary);
+    checkTable(*doc.Summary);
+    QCOMPARE(int(doc.Meters.size()), 2);
+    for (const TReportMeterSection &m : doc.Meters) {
+        for (const QString &f : m.Facts)
+            checkMarked(f);
+        for (const TReportTable &t : m.Tables) {
+            checkTable(t);
+            checkMarked(t.Columns.first());
+        }
+        checkMarked(m.Tables.front().Rows.back().first()); // the total of the period
+        QVERIFY(!m.Missing.isEmpty());
+        for (const QString &line : m.Missing)
+            checkMarked(line);
+    }
+    // What is left unmarked holds no Czech word.
+    for (const QString &t : texts)
+        QVERIFY2(!TMarkingTranslator::HasCzech(TMarkingTranslator::Unmarked(t)), qPrintable(t));
 }
 
 QTEST_GUILESS_MAIN(TstReportCalc)

@@ -4,6 +4,8 @@
 
 #include "ProfileFixtures.h"
 
+#include "common/MarkingTranslator.h"
+#include "storage/ProfileSeries.h"
 #include "storage/ProfileTables.h"
 
 #include <QtTest>
@@ -231,6 +233,43 @@ private slots:
         QCOMPARE(PSTableText(t, u'\t', {1, 1, 2, 2}), QStringLiteral("e\tf\r\nh\tÚčiník\r\n"));
         QCOMPARE(PSTableCsv(t, {2, 2, 2, 3}), QByteArray("\xDA\xE8in\xEDk\r\n")); // clipped to the table
         QCOMPARE(PSTableCsv(t, {1, 2, 2, 2}), QByteArray("f\r\n\xDA\xE8in\xEDk\r\n"));
+    }
+
+    // Under an installed language the headings, captions and event names
+    // come from the catalogue when the tables are made; figures, dates and
+    // symbols stay as they are.
+    void headingsTranslated()
+    {
+        TDUR207_filerec_aggregated a = Agg(Packed(2024, 4, 3, 10, 15));
+        a.cnt.phase_loss = 3;
+        a.cnt.voltage_sag = 1;
+        const TDateTime day = PSView::MakeDateTime(2024, 4, 3);
+        TMarkingTranslator translator({"PSGroup", "PSSeries", "ProfileTables"});
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const TPSTable group = PSGroupTable(2, psgCurrent, {a});
+        const TPSTable overview = PSOverviewTable(2, day, PSView::ViewTo(2, day), {a});
+        const TPSTable info = PSInfoTableCaptions();
+        TPSChartInput in;
+        in.FileID = 2;
+        in.Group = psgVoltage;
+        in.ViewFrom = day;
+        in.ViewTo = PSView::ViewTo(2, day);
+        const TPSChartData chart = PSBuildChart(in, {}, {});
+        QCoreApplication::removeTranslator(&translator);
+
+        QCOMPARE(group.Cells[0], (QStringList{"«Proud [A]»", "«Špičky [A]»", "«Zatížení [A]»",
+                                              "«Průměry [A]»", "«Události»"}));
+        QCOMPARE(group.Cells[1].last(), QStringLiteral("«Výpadek»(3), «Podpětí»"));
+        QCOMPARE(overview.Cells[0][1], QStringLiteral("«Špičky»"));
+        QCOMPARE(overview.Cells[1][3], QStringLiteral("«počet»"));
+        for (int r = 0; r < 2; ++r)
+            for (const QString &cell : overview.Cells[r])
+                QVERIFY2(!TMarkingTranslator::HasCzech(TMarkingTranslator::Unmarked(cell)), qPrintable(cell));
+        for (int r = 0; r < info.RowCount(); ++r)
+            QVERIFY2(TMarkingTranslator::Marked(info.Cell(r, 0)), qPrintable(info.Cell(r, 0)));
+        QCOMPARE(chart.SubFoot, QStringLiteral("«(v tomto intervalu nejsou data)»"));
+        QCOMPARE(chart.Captions[pssLine2], QStringLiteral("«Průměry» [V]"));
+        QVERIFY(chart.Title.startsWith(QStringLiteral("«Napětí [V]»")));
     }
 };
 
