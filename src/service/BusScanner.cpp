@@ -15,6 +15,10 @@ Q_LOGGING_CATEGORY(lcBusScan, "rovav.scan", QtWarningMsg)
 
 namespace {
 
+// finished() carries it untranslated: rovav-cli puts it into its JSON
+// summary, which reads the same in every language. ShownError translates it.
+const char *const kOpenFailed = QT_TRANSLATE_NOOP("TBusScanner", "Port se nepodařilo otevřít.");
+
 int BaudRank(TComPortBaudRate ABaud)
 {
     switch (ABaud) {
@@ -153,7 +157,7 @@ void TBusScanner::OpenSetting()
         if (generation != FGeneration || !FRunning)
             return;
         if (!AOpened) {
-            Finish(FStopping, AError.isEmpty() ? tr("Port se nepodařilo otevřít.") : AError);
+            Finish(FStopping, AError.isEmpty() ? QString::fromUtf8(kOpenFailed) : AError);
             return;
         }
         AskNext();
@@ -263,6 +267,11 @@ void TBusScanner::NextSetting()
         return;
     }
     OpenSetting();
+}
+
+QString TBusScanner::ShownError(const QString &AError)
+{
+    return AError == QString::fromUtf8(kOpenFailed) ? tr(kOpenFailed) : AError;
 }
 
 void TBusScanner::Finish(bool AStopped, const QString &AError)

@@ -262,7 +262,7 @@ void TBusScanForm::OnFinished(bool AStopped, const QString &AError)
 {
     const int found = int(FScanner.Hits().size());
     if (!AError.isEmpty())
-        FStatus->setText(AError);
+        FStatus->setText(TBusScanner::ShownError(AError));
     else if (AStopped)
         FStatus->setText(tr(kStopped).arg(found));
     else
