@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>5) Kalibrovat [WH], PF=1,0</source>
-        <translation>5) Calibrate [WH], PF=1.0</translation>
+        <translation>5) Calibrate [WH], PF=1,0</translation>
     </message>
     <message>
         <source>6) Korigovat fázi, PF=0,5</source>
-        <translation>6) Correct phase angle, PF=0.5</translation>
+        <translation>6) Correct phase angle, PF=0,5</translation>
     </message>
     <message>
         <source>7) Potvrdit platnost kalibrace</source>
