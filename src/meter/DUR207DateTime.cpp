@@ -1,5 +1,6 @@
 #include "meter/DUR207DateTime.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -11,12 +12,58 @@ namespace {
 constexpr qint64 kEpochJulianDay = 2415019;
 constexpr qint64 kMSecsPerDayInt = 86400000;
 
-const char *const kLongMonthNames[12] = {"leden", "únor", "březen", "duben", "květen", "červen",
-                                         "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
-const char *const kShortMonthNames[12] = {"led", "úno", "bře", "dub", "kvě", "čvn",
-                                          "čvc", "srp", "zář", "říj", "lis", "pro"};
-const char *const kLongDayNames[7] = {"neděle", "pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota"};
-const char *const kShortDayNames[7] = {"ne", "po", "út", "st", "čt", "pá", "so"};
+// Czech names, shown in the user-interface language.
+const char *const kLongMonthNames[12] = {
+    QT_TRANSLATE_NOOP("DUR207DateTime", "leden"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "únor"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "březen"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "duben"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "květen"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "červen"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "červenec"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "srpen"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "září"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "říjen"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "listopad"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "prosinec"),
+};
+const char *const kShortMonthNames[12] = {
+    QT_TRANSLATE_NOOP("DUR207DateTime", "led"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "úno"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "bře"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "dub"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "kvě"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "čvn"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "čvc"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "srp"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "zář"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "říj"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "lis"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "pro"),
+};
+const char *const kLongDayNames[7] = {
+    QT_TRANSLATE_NOOP("DUR207DateTime", "neděle"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "pondělí"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "úterý"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "středa"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "čtvrtek"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "pátek"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "sobota"),
+};
+const char *const kShortDayNames[7] = {
+    QT_TRANSLATE_NOOP("DUR207DateTime", "ne"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "po"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "út"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "st"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "čt"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "pá"),
+    QT_TRANSLATE_NOOP("DUR207DateTime", "so"),
+};
+
+QString Name(const char *ASource)
+{
+    return QCoreApplication::translate("DUR207DateTime", ASource);
+}
 
 QString Pad(int AValue, int AWidth)
 {
@@ -50,22 +97,22 @@ void SplitDateTime(TDateTime AValue, qint64 &ADays, qint64 &AMSec)
 
 QString LongMonthName(int AMonth)
 {
-    return AMonth >= 1 && AMonth <= 12 ? QString::fromUtf8(kLongMonthNames[AMonth - 1]) : QString();
+    return AMonth >= 1 && AMonth <= 12 ? Name(kLongMonthNames[AMonth - 1]) : QString();
 }
 
 QString ShortMonthName(int AMonth)
 {
-    return AMonth >= 1 && AMonth <= 12 ? QString::fromUtf8(kShortMonthNames[AMonth - 1]) : QString();
+    return AMonth >= 1 && AMonth <= 12 ? Name(kShortMonthNames[AMonth - 1]) : QString();
 }
 
 QString LongDayName(int ADayOfWeek)
 {
-    return ADayOfWeek >= 1 && ADayOfWeek <= 7 ? QString::fromUtf8(kLongDayNames[ADayOfWeek - 1]) : QString();
+    return ADayOfWeek >= 1 && ADayOfWeek <= 7 ? Name(kLongDayNames[ADayOfWeek - 1]) : QString();
 }
 
 QString ShortDayName(int ADayOfWeek)
 {
-    return ADayOfWeek >= 1 && ADayOfWeek <= 7 ? QString::fromUtf8(kShortDayNames[ADayOfWeek - 1]) : QString();
+    return ADayOfWeek >= 1 && ADayOfWeek <= 7 ? Name(kShortDayNames[ADayOfWeek - 1]) : QString();
 }
 
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &AResult)

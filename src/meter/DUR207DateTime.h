@@ -33,7 +33,8 @@ inline constexpr const char *kLongTimeFormat = "hh:mm:ss";
 inline constexpr const char *kDefaultDateTimeFormat = "d.m.yyyy hh:mm:ss";
 } // namespace DUR207Format
 
-// Czech names, index 1..12 (months) and 1..7 (days, 1 = Sunday); empty
+// Month and day names in the user-interface language (Czech without a
+// translation), index 1..12 (months) and 1..7 (days, 1 = Sunday); empty
 // text outside the range.
 QString LongMonthName(int AMonth);
 QString ShortMonthName(int AMonth);

@@ -14,7 +14,10 @@
 struct TDUR207FlagText
 {
     uint16_t mask;
-    const char *text; // UTF-8
+    // Czech source text (UTF-8), the same in every language: peers that
+    // label data with it use it as is; DUR207FlagListText shows it
+    // translated.
+    const char *text;
 };
 
 // Group captions.

@@ -15,6 +15,10 @@ Q_LOGGING_CATEGORY(lcBusScan, "rovav.scan", QtWarningMsg)
 
 namespace {
 
+// finished() carries it untranslated: rovav-cli puts it into its JSON
+// summary, which reads the same in every language. ShownError translates it.
+const char *const kOpenFailed = QT_TRANSLATE_NOOP("TBusScanner", "Port se nepodařilo otevřít.");
+
 int BaudRank(TComPortBaudRate ABaud)
 {
     switch (ABaud) {
@@ -86,19 +90,19 @@ std::vector<TBusScanSetting> TBusScanner::OrderSettings(std::vector<TBusScanSett
 void TBusScanner::Start(const TBusScanOptions &AOptions)
 {
     if (FRunning)
-        throw EBusScanError(QStringLiteral("Hledání již probíhá."));
+        throw EBusScanError(tr("Hledání již probíhá."));
     if (AOptions.FirstUnit < 1 || AOptions.LastUnit > 247 || AOptions.FirstUnit > AOptions.LastUnit)
-        throw EBusScanError(QStringLiteral("Rozsah adres musí ležet v 1..247 a začínat nejvýše na svém konci."));
+        throw EBusScanError(tr("Rozsah adres musí ležet v 1..247 a začínat nejvýše na svém konci."));
     TBusScanOptions o = AOptions;
     if (o.PortType == mbpSerial) {
         if (o.Device.isEmpty())
-            throw EBusScanError(QStringLiteral("Není zadán sériový port."));
+            throw EBusScanError(tr("Není zadán sériový port."));
         o.Settings = OrderSettings(o.Settings);
         if (o.Settings.empty())
-            throw EBusScanError(QStringLiteral("Není zadána žádná rychlost a parita."));
+            throw EBusScanError(tr("Není zadána žádná rychlost a parita."));
     } else {
         if (o.Host.isEmpty() || o.Port == 0)
-            throw EBusScanError(QStringLiteral("Není zadán server a port."));
+            throw EBusScanError(tr("Není zadán server a port."));
         o.Settings.clear();
     }
     if (o.MarginMs < 0)
@@ -153,7 +157,7 @@ void TBusScanner::OpenSetting()
         if (generation != FGeneration || !FRunning)
             return;
         if (!AOpened) {
-            Finish(FStopping, AError.isEmpty() ? QStringLiteral("Port se nepodařilo otevřít.") : AError);
+            Finish(FStopping, AError.isEmpty() ? QString::fromUtf8(kOpenFailed) : AError);
             return;
         }
         AskNext();
@@ -263,6 +267,11 @@ void TBusScanner::NextSetting()
         return;
     }
     OpenSetting();
+}
+
+QString TBusScanner::ShownError(const QString &AError)
+{
+    return AError == QString::fromUtf8(kOpenFailed) ? tr(kOpenFailed) : AError;
 }
 
 void TBusScanner::Finish(bool AStopped, const QString &AError)

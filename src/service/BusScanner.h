@@ -118,6 +118,9 @@ public:
     qint64 ElapsedMs() const { return FElapsed.isValid() ? FElapsed.elapsed() : 0; }
     // Requests sent so far in this scan.
     int RequestsSent() const { return FSent; }
+    // The error of finished() as the user interface shows it (the scanner's
+    // own text translated, a transport's text as it is).
+    static QString ShownError(const QString &AError);
 
 signals:
     void progress(const TBusScanProgress &AProgress);

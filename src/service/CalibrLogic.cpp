@@ -47,7 +47,7 @@ void CheckEnergyStep(bool APF05, int AP, const QString &ARefMeterConst, const TD
     if (refConst && *refConst > 1000 && *refConst <= int64_t(UINT32_MAX))
         AR.Params.ref_const = static_cast<uint32_t>(*refConst);
     else
-        AR.Failed << QStringLiteral("Neplatná konstanta elektroměru");
+        AR.Failed << QCoreApplication::translate("CalibrText", "Neplatná konstanta elektroměru");
     for (int k = 0; k < 3; ++k)
         if (!(AV.U[k] > 0.8 * AF.nominal_voltage_V))
             AR.Failed << Numbered("U", k + 1);
@@ -68,28 +68,34 @@ void CheckEnergyStep(bool APF05, int AP, const QString &ARefMeterConst, const TD
 
 QStringList CalibrStepItems()
 {
-    return {QStringLiteral("0) Nastavit výchozí hodnoty"),    QStringLiteral("1) Kalibrovat offset [V, A]"),
-            QStringLiteral("2) Kalibrovat offset [W]"),       QStringLiteral("3) Kalibrovat zesílení [V]"),
-            QStringLiteral("4) Kalibrovat zesílení [A]"),     QStringLiteral("5) Kalibrovat [WH], PF=1,0"),
-            QStringLiteral("6) Korigovat fázi, PF=0,5"),      QStringLiteral("7) Potvrdit platnost kalibrace")};
+    return {QCoreApplication::translate("CalibrText", "0) Nastavit výchozí hodnoty"),
+            QCoreApplication::translate("CalibrText", "1) Kalibrovat offset [V, A]"),
+            QCoreApplication::translate("CalibrText", "2) Kalibrovat offset [W]"),
+            QCoreApplication::translate("CalibrText", "3) Kalibrovat zesílení [V]"),
+            QCoreApplication::translate("CalibrText", "4) Kalibrovat zesílení [A]"),
+            QCoreApplication::translate("CalibrText", "5) Kalibrovat [WH], PF=1,0"),
+            QCoreApplication::translate("CalibrText", "6) Korigovat fázi, PF=0,5"),
+            QCoreApplication::translate("CalibrText", "7) Potvrdit platnost kalibrace")};
 }
 
 QStringList CalibrPhaseItems()
 {
-    return {QStringLiteral("--- Fáze 1"), QStringLiteral("--- Fáze 2"), QStringLiteral("--- Fáze 3")};
+    return {QCoreApplication::translate("CalibrText", "--- Fáze 1"),
+            QCoreApplication::translate("CalibrText", "--- Fáze 2"),
+            QCoreApplication::translate("CalibrText", "--- Fáze 3")};
 }
 
 QString CalibrResultText(uint16_t AResult)
 {
     switch (AResult) {
     case 1:
-        return QStringLiteral("neplatné parametry");
+        return QCoreApplication::translate("CalibrText", "neplatné parametry");
     case 2:
-        return QStringLiteral("nesplěné podmínky");
+        return QCoreApplication::translate("CalibrText", "nesplěné podmínky");
     case 3:
-        return QStringLiteral("interní chyba elektroměru");
+        return QCoreApplication::translate("CalibrText", "interní chyba elektroměru");
     default:
-        return QStringLiteral("neznámá chyba: ") + QString::number(AResult);
+        return QCoreApplication::translate("CalibrText", "neznámá chyba: %1").arg(AResult);
     }
 }
 
@@ -118,7 +124,7 @@ TCalibrCheck CheckCalibrationConditions(const TCalibrSelection &ASel, const QStr
 {
     TCalibrCheck r;
     if (!AConnected) {
-        r.Message = CalibrText::kStepNotConnected;
+        r.Message = CalibrText::Tr(CalibrText::kStepNotConnected);
         return r;
     }
     const int p = PhaseOf(ASel);
@@ -144,7 +150,7 @@ TCalibrCheck CheckCalibrationConditions(const TCalibrSelection &ASel, const QStr
         const double ref = ParseFloat(ARefValue, &ok);
         // The phase voltages are compared only with a plausible reference.
         if (!ok || !WithinPercent(ref, unom, 20)) {
-            r.Failed << QStringLiteral("Neplatné Uref");
+            r.Failed << QCoreApplication::translate("CalibrText", "Neplatné Uref");
             break;
         }
         if (ASel.AllPhases) {
@@ -162,14 +168,14 @@ TCalibrCheck CheckCalibrationConditions(const TCalibrSelection &ASel, const QStr
         bool ok = false;
         const double ref = ParseFloat(ARefValue, &ok);
         if (!ok) {
-            r.Failed << QStringLiteral("Neplatné Iref");
+            r.Failed << QCoreApplication::translate("CalibrText", "Neplatné Iref");
             break;
         }
         double tolerance = 50;
         if (AFactory.nominal_current_mA > 5000 && ref > 1.0) {
             tolerance = 80;
         } else if (!WithinPercent(ref, inom, 30)) {
-            r.Failed << QStringLiteral("Neplatné Iref");
+            r.Failed << QCoreApplication::translate("CalibrText", "Neplatné Iref");
             break;
         }
         if (!WithinPercent(v.I[p - 1], ref, tolerance))
@@ -188,7 +194,8 @@ TCalibrCheck CheckCalibrationConditions(const TCalibrSelection &ASel, const QStr
         break;
     }
     if (!r.Failed.isEmpty())
-        r.Message = QStringLiteral("Nesplněné výchozí podmínky: ") + r.Failed.join(QStringLiteral("\r\n"));
+        r.Message = QCoreApplication::translate("CalibrText", "Nesplněné výchozí podmínky: %1")
+                        .arg(r.Failed.join(QStringLiteral("\r\n")));
     return r;
 }
 
@@ -209,11 +216,12 @@ TCalibrDisplay CalibrDisplay(const TCalibrSelection &ASel)
         d.Conditions = QStringLiteral("U%1=Unom, I%1=0").arg(p);
         break;
     case csGainU:
-        d.Conditions = all ? QStringLiteral("U1=U2=U3=Ref. hodnota") : QStringLiteral("U%1=Ref. hodnota").arg(p);
+        d.Conditions = all ? QCoreApplication::translate("CalibrText", "U1=U2=U3=Ref. hodnota")
+                            : QCoreApplication::translate("CalibrText", "U%1=Ref. hodnota").arg(p);
         d.RefValueUnit = QStringLiteral("V");
         break;
     case csGainI:
-        d.Conditions = QStringLiteral("I%1=Ref. hodnota").arg(p);
+        d.Conditions = QCoreApplication::translate("CalibrText", "I%1=Ref. hodnota").arg(p);
         d.RefValueUnit = QStringLiteral("A");
         break;
     case csWhPF10:
@@ -275,18 +283,18 @@ std::optional<uint8_t> CalibrRefUnitID(const QString &AText, uint8_t AActiveUnit
 TCalStatus AccessAnswerStatus(bool AValid, bool AFromActive, TMBCBError AErrorCode, const QString &AErrorText)
 {
     if (AValid)
-        return {CalibrText::kAccessGranted, calSoundInfo};
+        return {CalibrText::Tr(CalibrText::kAccessGranted), calSoundInfo};
     if (AFromActive && AErrorCode == cbe_ILLEGAL_DATA_VALUE)
-        return {CalibrText::kAccessInvalid, calSoundError};
+        return {CalibrText::Tr(CalibrText::kAccessInvalid), calSoundError};
     return {AErrorText, calSoundError};
 }
 
 TCalStatus FactoryAnswerStatus(bool AValid, bool AFromActive, TMBCBError AErrorCode, const QString &AErrorText)
 {
     if (AValid)
-        return {CalibrText::kFactoryWritten, calSoundInfo};
+        return {CalibrText::Tr(CalibrText::kFactoryWritten), calSoundInfo};
     if (AFromActive && AErrorCode == cbe_ILLEGAL_DATA_ADDRESS)
-        return {CalibrText::kAccessInvalid, calSoundError};
+        return {CalibrText::Tr(CalibrText::kAccessInvalid), calSoundError};
     return {AErrorText, calSoundError};
 }
 
@@ -295,12 +303,17 @@ TCalibrAnswer CalibrationAnswer(const TCalibrSelection &ASel, bool AValid, TMBCB
 {
     if (!AValid) {
         if (AErrorCode == cbe_ILLEGAL_DATA_ADDRESS)
-            return {{CalibrText::kAccessInvalid, calSoundError}, false};
+            return {{CalibrText::Tr(CalibrText::kAccessInvalid), calSoundError}, false};
         return {{AErrorText, calSoundError}, false};
     }
     if (AResult == 0)
-        return {{QStringLiteral("Krok: %1 proběhl úspěšně!").arg(CalibrStepDescription(ASel)), calSoundInfo}, true};
-    return {{QStringLiteral("Chyba kalibrace: ") + CalibrResultText(AResult), calSoundError}, false};
+        return {{QCoreApplication::translate("CalibrText", "Krok: %1 proběhl úspěšně!")
+                     .arg(CalibrStepDescription(ASel)),
+                 calSoundInfo},
+                true};
+    return {{QCoreApplication::translate("CalibrText", "Chyba kalibrace: %1").arg(CalibrResultText(AResult)),
+             calSoundError},
+            false};
 }
 
 QString FactoryProductName(uint16_t AProductSpec, uint16_t ANominalVoltage, uint16_t ANominalCurrentmA)
@@ -325,10 +338,10 @@ TFactoryCheck BuildFactoryConfig(const TFactoryInput &AIn, const TDUR207_config_
         {&AIn.ProductCode, ffProductCode}, {&AIn.Vnom, ffVnom}, {&AIn.Inom, ffInom}, {&AIn.VerHW, ffVerHW}};
     for (const auto &[text, field] : selections)
         if (!ParseDecimal(*text))
-            return {CalibrText::kSpecify, field};
+            return {CalibrText::Tr(CalibrText::kSpecify), field};
     const std::optional<int64_t> sn = ParseDecimal(AIn.SN);
     if (!sn || *sn < 0 || *sn > int64_t(UINT32_MAX))
-        return {CalibrText::kSerialInvalid, ffSN};
+        return {CalibrText::Tr(CalibrText::kSerialInvalid), ffSN};
     ARec = ABase;
     ARec.product_spec = static_cast<uint16_t>(*ParseDecimal(AIn.ProductCode));
     ARec.nominal_voltage_V = static_cast<uint16_t>(*ParseDecimal(AIn.Vnom));

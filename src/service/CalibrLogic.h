@@ -10,6 +10,7 @@
 #include "meter/DUR207Records.h"
 #include "modbus/ModbusTypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -36,16 +37,23 @@ enum TCalSound : uint8_t {
 };
 
 namespace CalibrText {
-inline const QString kAccessInvalid = QStringLiteral("Zadejte platný přístupový kód!");
-inline const QString kNotConnected = QStringLiteral("Elektroměr není připojen!");
-inline const QString kAccessChecking = QStringLiteral("Ověření přístupu...");
-inline const QString kAccessGranted = QStringLiteral("Přístup povolen!");
-inline const QString kSpecify = QStringLiteral("Upřesněte zadání!");
-inline const QString kSerialInvalid = QStringLiteral("Neplatné sériové číslo!");
-inline const QString kFactoryWriting = QStringLiteral("Probíhá tovární nastavení...");
-inline const QString kFactoryWritten = QStringLiteral("Tovární nastavení bylo provedeno!");
-inline const QString kStepNotConnected = QStringLiteral("Elektroměr nepřipojen!");
-inline const QString kRefOk = QStringLiteral("OK!");
+// Source texts; shown through Tr(), which translates them when they are used.
+inline const char *const kAccessInvalid = QT_TRANSLATE_NOOP("CalibrText", "Zadejte platný přístupový kód!");
+inline const char *const kNotConnected = QT_TRANSLATE_NOOP("CalibrText", "Elektroměr není připojen!");
+inline const char *const kAccessChecking = QT_TRANSLATE_NOOP("CalibrText", "Ověření přístupu...");
+inline const char *const kAccessGranted = QT_TRANSLATE_NOOP("CalibrText", "Přístup povolen!");
+inline const char *const kSpecify = QT_TRANSLATE_NOOP("CalibrText", "Upřesněte zadání!");
+inline const char *const kSerialInvalid = QT_TRANSLATE_NOOP("CalibrText", "Neplatné sériové číslo!");
+inline const char *const kFactoryWriting = QT_TRANSLATE_NOOP("CalibrText", "Probíhá tovární nastavení...");
+inline const char *const kFactoryWritten =
+    QT_TRANSLATE_NOOP("CalibrText", "Tovární nastavení bylo provedeno!");
+inline const char *const kStepNotConnected = QT_TRANSLATE_NOOP("CalibrText", "Elektroměr nepřipojen!");
+inline const char *const kRefOk = QT_TRANSLATE_NOOP("CalibrText", "OK!");
+// The text of one of the constants above in the user-interface language.
+inline QString Tr(const char *ASource)
+{
+    return QCoreApplication::translate("CalibrText", ASource);
+}
 } // namespace CalibrText
 
 // A status message with its sound.

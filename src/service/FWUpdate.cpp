@@ -10,18 +10,25 @@
 namespace {
 
 const QString kDeviceName = QStringLiteral("DUR207");
-const QString kTxtCopying = QStringLiteral("Kopírování aktualizace do elektroměru...");
-const QString kTxtVerifying = QStringLiteral("Probíhá ověření aktualizace...");
-const QString kTxtRestarting = QStringLiteral("Probíhá restart...");
-const QString kTxtWaiting = QStringLiteral("Čekání na dokončení aktualizace...");
-const QString kTxtDone = QStringLiteral("Aktualizace byla dokončena!");
-const QString kTxtFailedPrefix = QStringLiteral("Aktualizace se nezdařila - ");
-const QString kTxtTimedOut = QStringLiteral("Aktualizace se nezdařila - čas vypršel!");
-const QString kTxtNoBootloader = QStringLiteral("Nelze aktualizovat - v elektroměru chybí bootloader!");
-const QString kTxtBadBootloader = QStringLiteral("Nelze aktualizovat - nepodporovaná verze bootloaderu!");
-const QString kTxtNoPackage = QStringLiteral("Nelze aktualizovat - chybí platný soubor pro aktualizaci!");
-const QString kTxtOlder = QStringLiteral("Soubor obsahuje starší FW než má elektroměr! Přesto pokračovat?");
-const QString kTxtSame = QStringLiteral("Soubor obsahuje FW stejné verze jakou má elektroměr! Přesto pokračovat?");
+const char *const kTxtCopying =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Kopírování aktualizace do elektroměru...");
+const char *const kTxtVerifying = QT_TRANSLATE_NOOP("TFWUpdateProcess", "Probíhá ověření aktualizace...");
+const char *const kTxtRestarting = QT_TRANSLATE_NOOP("TFWUpdateProcess", "Probíhá restart...");
+const char *const kTxtWaiting = QT_TRANSLATE_NOOP("TFWUpdateProcess", "Čekání na dokončení aktualizace...");
+const char *const kTxtDone = QT_TRANSLATE_NOOP("TFWUpdateProcess", "Aktualizace byla dokončena!");
+const char *const kTxtFailed = QT_TRANSLATE_NOOP("TFWUpdateProcess", "Aktualizace se nezdařila - %1!");
+const char *const kTxtTimedOut =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Aktualizace se nezdařila - čas vypršel!");
+const char *const kTxtNoBootloader =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Nelze aktualizovat - v elektroměru chybí bootloader!");
+const char *const kTxtBadBootloader =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Nelze aktualizovat - nepodporovaná verze bootloaderu!");
+const char *const kTxtNoPackage =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Nelze aktualizovat - chybí platný soubor pro aktualizaci!");
+const char *const kTxtOlder =
+    QT_TRANSLATE_NOOP("TFWUpdateProcess", "Soubor obsahuje starší FW než má elektroměr! Přesto pokračovat?");
+const char *const kTxtSame = QT_TRANSLATE_NOOP(
+    "TFWUpdateProcess", "Soubor obsahuje FW stejné verze jakou má elektroměr! Přesto pokračovat?");
 
 constexpr uint16_t kStatusInProgress = 1;
 constexpr uint16_t kStatusDone = 2;
@@ -54,20 +61,20 @@ TFWUpdateProcess::TFWUpdateProcess(TFWUpdateLink &ALink, QObject *AParent)
 QString TFWUpdateProcess::StartRefusal(uint16_t ABldrVer, const TFWPData &AFwp)
 {
     if (ABldrVer == 0)
-        return kTxtNoBootloader;
+        return tr(kTxtNoBootloader);
     if (ABldrVer != 1)
-        return kTxtBadBootloader;
+        return tr(kTxtBadBootloader);
     if (AFwp.API_Name() != kDeviceName || AFwp.API().Size() == 0)
-        return kTxtNoPackage;
+        return tr(kTxtNoPackage);
     return QString();
 }
 
 QString TFWUpdateProcess::VersionQuestion(qint64 AMeterVersion, qint64 APackageVersion)
 {
     if (APackageVersion < AMeterVersion)
-        return kTxtOlder;
+        return tr(kTxtOlder);
     if (APackageVersion == AMeterVersion)
-        return kTxtSame;
+        return tr(kTxtSame);
     return QString();
 }
 
@@ -87,13 +94,13 @@ QString TFWUpdateProcess::UpdateStatusText(uint16_t AStatus)
 {
     switch (AStatus) {
     case 3:
-        return QStringLiteral("chyba dataflash");
+        return tr("chyba dataflash");
     case 4:
-        return QStringLiteral("chyba CRC");
+        return tr("chyba CRC");
     case 5:
-        return QStringLiteral("chybná velikost API");
+        return tr("chybná velikost API");
     default:
-        return QStringLiteral("nespecifikovaná chyba");
+        return tr("nespecifikovaná chyba");
     }
 }
 
@@ -101,15 +108,15 @@ QString TFWUpdateProcess::PhaseText(int APhase)
 {
     switch (APhase) {
     case fwpCopying:
-        return QStringLiteral("1) Kopírování FirmWare do elektroměru...");
+        return tr("1) Kopírování FirmWare do elektroměru...");
     case fwpVerifying:
-        return QStringLiteral("2) Ověřování kopie FirmWare...");
+        return tr("2) Ověřování kopie FirmWare...");
     case fwpActivating:
-        return QStringLiteral("3) Aktivace aktualizace");
+        return tr("3) Aktivace aktualizace");
     case fwpRestarting:
-        return QStringLiteral("4) Restart elektroměru");
+        return tr("4) Restart elektroměru");
     case fwpWaiting:
-        return QStringLiteral("5) Čekání na dokončení aktualizace...");
+        return tr("5) Čekání na dokončení aktualizace...");
     default:
         return QString();
     }
@@ -148,7 +155,7 @@ void TFWUpdateProcess::Cancel()
 
 void TFWUpdateProcess::SendRecord()
 {
-    SetStatus(FUpdateAccessCode == 1 ? kTxtVerifying : kTxtCopying);
+    SetStatus(FUpdateAccessCode == 1 ? tr(kTxtVerifying) : tr(kTxtCopying));
     // Record 0 carries the image's first byte: the size and the CRC-32 that
     // the activation announces cover the image from its start address, so
     // the bytes sent must too (for an image starting at 0 this is the buffer
@@ -215,7 +222,7 @@ void TFWUpdateProcess::OnActivationAnswer(bool AAccepted, TMBCBError ACode, cons
 void TFWUpdateProcess::DoRestart()
 {
     SetPhase(fwpRestarting);
-    SetStatus(kTxtRestarting);
+    SetStatus(tr(kTxtRestarting));
     FLink.Restart();
 }
 
@@ -249,7 +256,7 @@ void TFWUpdateProcess::OnRestartAnswer(bool AAccepted, TMBCBError ACode, const Q
     emit RefreshDisabledChanged(false);
     SetProgress(0);
     FWaitForApiTimeout = 0;
-    SetStatus(kTxtWaiting);
+    SetStatus(tr(kTxtWaiting));
     SetPhase(fwpWaiting);
 }
 
@@ -260,10 +267,10 @@ void TFWUpdateProcess::OnUpdateInfo(uint16_t AStatus)
     if (FPhase != fwpWaiting || AStatus == kStatusInProgress)
         return;
     if (AStatus == kStatusDone) {
-        SetStatus(kTxtDone);
-        Stop(true, kTxtDone);
+        SetStatus(tr(kTxtDone));
+        Stop(true, tr(kTxtDone));
     } else {
-        const QString text = kTxtFailedPrefix + UpdateStatusText(AStatus) + u'!';
+        const QString text = tr(kTxtFailed).arg(UpdateStatusText(AStatus));
         SetStatus(text);
         Stop(false, text);
     }
@@ -276,8 +283,8 @@ void TFWUpdateProcess::WaitTick()
         return;
     }
     if (FWaitForApiTimeout > kWaitTicks - 1) {
-        SetStatus(kTxtTimedOut);
-        Stop(false, kTxtTimedOut);
+        SetStatus(tr(kTxtTimedOut));
+        Stop(false, tr(kTxtTimedOut));
         return;
     }
     SetProgress(WaitProgress(FWaitForApiTimeout));

@@ -20,27 +20,33 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Hledat elektroměry na lince");
-const QString kPortType = QStringLiteral("Linka:");
-const QString kCOMPort = QStringLiteral("Sériový port:");
-const QString kBauds = QStringLiteral("Rychlosti:");
-const QString kParities = QStringLiteral("Parity:");
-const QString kHost = QStringLiteral("Server:");
-const QString kNetPort = QStringLiteral("Port:");
-const QString kUnits = QStringLiteral("Adresy:");
-const QString kMargin = QStringLiteral("Rezerva odezvy [ms]:");
-const QString kStopAtFirst = QStringLiteral("Skončit po nastavení, na kterém odpověděl první elektroměr");
-const QString kStart = QStringLiteral("Hledat");
-const QString kStop = QStringLiteral("Zastavit");
-const QString kAdd = QStringLiteral("Přidat do seznamu");
-const QString kClose = QStringLiteral("Zavřít");
-const QStringList kColumns{QStringLiteral("Adresa"),   QStringLiteral("Sériové číslo"), QStringLiteral("Produkt"),
-                           QStringLiteral("Firmware"), QStringLiteral("Odezva [ms]"),   QStringLiteral("Nastavení linky")};
+const char *const kCaption = QT_TRANSLATE_NOOP("TBusScanForm", "Hledat elektroměry na lince");
+const char *const kPortType = QT_TRANSLATE_NOOP("TBusScanForm", "Linka:");
+const char *const kCOMPort = QT_TRANSLATE_NOOP("TBusScanForm", "Sériový port:");
+const char *const kBauds = QT_TRANSLATE_NOOP("TBusScanForm", "Rychlosti:");
+const char *const kParities = QT_TRANSLATE_NOOP("TBusScanForm", "Parity:");
+const char *const kHost = QT_TRANSLATE_NOOP("TBusScanForm", "Server:");
+const char *const kNetPort = QT_TRANSLATE_NOOP("TBusScanForm", "Port:");
+const char *const kUnits = QT_TRANSLATE_NOOP("TBusScanForm", "Adresy:");
+const char *const kMargin = QT_TRANSLATE_NOOP("TBusScanForm", "Rezerva odezvy [ms]:");
+const char *const kStopAtFirst =
+    QT_TRANSLATE_NOOP("TBusScanForm", "Skončit po nastavení, na kterém odpověděl první elektroměr");
+const char *const kStart = QT_TRANSLATE_NOOP("TBusScanForm", "Hledat");
+const char *const kStop = QT_TRANSLATE_NOOP("TBusScanForm", "Zastavit");
+const char *const kAdd = QT_TRANSLATE_NOOP("TBusScanForm", "Přidat do seznamu");
+const char *const kClose = QT_TRANSLATE_NOOP("TBusScanForm", "Zavřít");
+const char *const kColumns[] = {QT_TRANSLATE_NOOP("TBusScanForm", "Adresa"),
+                                QT_TRANSLATE_NOOP("TBusScanForm", "Sériové číslo"),
+                                QT_TRANSLATE_NOOP("TBusScanForm", "Produkt"),
+                                QT_TRANSLATE_NOOP("TBusScanForm", "Firmware"),
+                                QT_TRANSLATE_NOOP("TBusScanForm", "Odezva [ms]"),
+                                QT_TRANSLATE_NOOP("TBusScanForm", "Nastavení linky")};
 // Progress line: current setting, address, found so far, time left.
-const QString kProgress = QStringLiteral("%1adresa %2, nalezeno %3, zbývá %4");
-const QString kDone = QStringLiteral("Hotovo za %2 s, nalezené elektroměry: %1.");
-const QString kStopped = QStringLiteral("Zastaveno, nalezené elektroměry: %1.");
-const QString kAddedText = QStringLiteral("Přidáno do seznamu: %1, již v seznamu: %2.");
+const char *const kProgress = QT_TRANSLATE_NOOP("TBusScanForm", "%1adresa %2, nalezeno %3, zbývá %4");
+const char *const kDone = QT_TRANSLATE_NOOP("TBusScanForm", "Hotovo za %2 s, nalezené elektroměry: %1.");
+const char *const kStopped = QT_TRANSLATE_NOOP("TBusScanForm", "Zastaveno, nalezené elektroměry: %1.");
+const char *const kAddedText =
+    QT_TRANSLATE_NOOP("TBusScanForm", "Přidáno do seznamu: %1, již v seznamu: %2.");
 
 QString SettingText(const TBusScanSetting &ASetting)
 {
@@ -58,14 +64,14 @@ QString TimeText(qint64 AMs)
 TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent), FList(AList)
 {
     setObjectName(QStringLiteral("FormBusScan"));
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     auto *layout = new QVBoxLayout(this);
 
     auto *form = new QFormLayout;
     FPortType = new QComboBox(this);
     FPortType->setObjectName(QStringLiteral("CBPortType"));
     FPortType->addItems({ZurPortTypeText(qptSerial), ZurPortTypeText(qptTCP), ZurPortTypeText(qptUDP)});
-    form->addRow(kPortType, FPortType);
+    form->addRow(tr(kPortType), FPortType);
 
     FLinkPages = new QStackedWidget(this);
     auto *serialPage = new QWidget(FLinkPages);
@@ -77,7 +83,7 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
     QStringList ports;
     EnumSerialPorts(ports);
     FCOMPort->addItems(ports);
-    serialForm->addRow(kCOMPort, FCOMPort);
+    serialForm->addRow(tr(kCOMPort), FCOMPort);
     auto *bauds = new QHBoxLayout;
     for (TComPortBaudRate b : {br9600, br19200, br38400, br57600, br115200}) {
         auto *c = new QCheckBox(BaudRateText(b), serialPage);
@@ -86,7 +92,7 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
         bauds->addWidget(c);
         FBauds.emplace_back(b, c);
     }
-    serialForm->addRow(kBauds, bauds);
+    serialForm->addRow(tr(kBauds), bauds);
     auto *parities = new QHBoxLayout;
     for (TComPortParity p : {ptNONE, ptEVEN, ptODD}) {
         auto *c = new QCheckBox(ParityText(p), serialPage);
@@ -95,7 +101,7 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
         parities->addWidget(c);
         FParities.emplace_back(p, c);
     }
-    serialForm->addRow(kParities, parities);
+    serialForm->addRow(tr(kParities), parities);
     FLinkPages->addWidget(serialPage);
 
     auto *netPage = new QWidget(FLinkPages);
@@ -103,12 +109,12 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
     netForm->setContentsMargins(0, 0, 0, 0);
     FHost = new QLineEdit(netPage);
     FHost->setObjectName(QStringLiteral("EHost"));
-    netForm->addRow(kHost, FHost);
+    netForm->addRow(tr(kHost), FHost);
     FNetPort = new QSpinBox(netPage);
     FNetPort->setObjectName(QStringLiteral("EPort"));
     FNetPort->setRange(1, 65535);
     FNetPort->setValue(502);
-    netForm->addRow(kNetPort, FNetPort);
+    netForm->addRow(tr(kNetPort), FNetPort);
     FLinkPages->addWidget(netPage);
     form->addRow(FLinkPages);
 
@@ -124,21 +130,21 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
     units->addWidget(new QLabel(QStringLiteral("–"), this));
     units->addWidget(FLastUnit);
     units->addStretch();
-    form->addRow(kUnits, units);
+    form->addRow(tr(kUnits), units);
     FMargin = new QSpinBox(this);
     FMargin->setObjectName(QStringLiteral("EMargin"));
     FMargin->setRange(0, 60000);
     FMargin->setValue(TBusScanner::kDefaultSerialMarginMs);
-    form->addRow(kMargin, FMargin);
-    FStopAtFirst = new QCheckBox(kStopAtFirst, this);
+    form->addRow(tr(kMargin), FMargin);
+    FStopAtFirst = new QCheckBox(tr(kStopAtFirst), this);
     FStopAtFirst->setObjectName(QStringLiteral("CBStopAtFirst"));
     form->addRow(FStopAtFirst);
     layout->addLayout(form);
 
     auto *run = new QHBoxLayout;
-    FBtnStart = new QPushButton(kStart, this);
+    FBtnStart = new QPushButton(tr(kStart), this);
     FBtnStart->setObjectName(QStringLiteral("BtnStart"));
-    FBtnStop = new QPushButton(kStop, this);
+    FBtnStop = new QPushButton(tr(kStop), this);
     FBtnStop->setObjectName(QStringLiteral("BtnStop"));
     FProgress = new QProgressBar(this);
     FProgress->setObjectName(QStringLiteral("PBScan"));
@@ -156,14 +162,17 @@ TBusScanForm::TBusScanForm(TQALList &AList, QWidget *AParent) : QDialog(AParent)
     FFound = new QTreeWidget(this);
     FFound->setObjectName(QStringLiteral("LVFound"));
     FFound->setRootIsDecorated(false);
-    FFound->setHeaderLabels(kColumns);
+    QStringList columns;
+    for (const char *column : kColumns)
+        columns << tr(column);
+    FFound->setHeaderLabels(columns);
     FFound->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(FFound, 1);
 
     auto *buttons = new QDialogButtonBox(this);
-    FBtnAdd = buttons->addButton(kAdd, QDialogButtonBox::ActionRole);
+    FBtnAdd = buttons->addButton(tr(kAdd), QDialogButtonBox::ActionRole);
     FBtnAdd->setObjectName(QStringLiteral("BtnAddToList"));
-    QPushButton *close = buttons->addButton(kClose, QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr(kClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BtnClose"));
     layout->addWidget(buttons);
     resize(720, 520);
@@ -229,7 +238,7 @@ void TBusScanForm::OnProgress(const TBusScanProgress &AProgress)
     QString setting;
     if (FScanner.Options().PortType == mbpSerial && size_t(AProgress.SettingIndex) < FScanner.Options().Settings.size())
         setting = SettingText(FScanner.Options().Settings[size_t(AProgress.SettingIndex)]) + QStringLiteral(": ");
-    FStatus->setText(kProgress.arg(setting)
+    FStatus->setText(tr(kProgress).arg(setting)
                          .arg(AProgress.UnitID)
                          .arg(AProgress.Found)
                          .arg(TimeText(AProgress.TimeLeftMs)));
@@ -253,11 +262,11 @@ void TBusScanForm::OnFinished(bool AStopped, const QString &AError)
 {
     const int found = int(FScanner.Hits().size());
     if (!AError.isEmpty())
-        FStatus->setText(AError);
+        FStatus->setText(TBusScanner::ShownError(AError));
     else if (AStopped)
-        FStatus->setText(kStopped.arg(found));
+        FStatus->setText(tr(kStopped).arg(found));
     else
-        FStatus->setText(kDone.arg(found).arg(double(FScanner.ElapsedMs()) / 1000.0, 0, 'f', 1));
+        FStatus->setText(tr(kDone).arg(found).arg(double(FScanner.ElapsedMs()) / 1000.0, 0, 'f', 1));
     UpdateStates();
 }
 
@@ -269,7 +278,7 @@ void TBusScanForm::AddChecked()
             chosen.push_back(FHits[size_t(i)]);
     const int added = BusScanAddToList(FList, FScanOptions, chosen);
     FAdded += added;
-    FStatus->setText(kAddedText.arg(added).arg(int(chosen.size()) - added));
+    FStatus->setText(tr(kAddedText).arg(added).arg(int(chosen.size()) - added));
     for (int i = 0; i < FFound->topLevelItemCount(); ++i)
         FFound->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     UpdateStates();

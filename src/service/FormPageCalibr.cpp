@@ -57,27 +57,27 @@ TPageCalibrForm::TPageCalibrForm(TPageHost *AHost, QWidget *AParent)
 {
     setObjectName(QStringLiteral("PageCalibrForm"));
 
-    auto *factory = new QGroupBox(QStringLiteral("Tovární nastavení - typ, rozsah, SN"), this);
+    auto *factory = new QGroupBox(tr("Tovární nastavení - typ, rozsah, SN"), this);
     BuildFactoryGroup(factory);
-    auto *access = new QGroupBox(QStringLiteral("Přístup"), this);
+    auto *access = new QGroupBox(tr("Přístup"), this);
     {
         auto *l = new QHBoxLayout(access);
-        auto *caption = new QLabel(QStringLiteral("Přístupový kód"), access);
+        auto *caption = new QLabel(tr("Přístupový kód"), access);
         EAccessCode = NewEdit("EAccessCode", access, 140);
         EAccessCode->setEchoMode(QLineEdit::Password);
         caption->setBuddy(EAccessCode);
-        BtnAccessCode = new QPushButton(QStringLiteral("Ověřit"), access);
+        BtnAccessCode = new QPushButton(tr("Ověřit"), access);
         BtnAccessCode->setObjectName(QStringLiteral("BtnAccessCode"));
         l->addWidget(caption);
         l->addWidget(EAccessCode);
         l->addWidget(BtnAccessCode);
         l->addStretch(1);
     }
-    auto *reference = new QGroupBox(QStringLiteral("Referenční elektroměr"), this);
+    auto *reference = new QGroupBox(tr("Referenční elektroměr"), this);
     BuildReferenceGroup(reference);
-    auto *live = new QGroupBox(QStringLiteral("Měřené hodnoty"), this);
+    auto *live = new QGroupBox(tr("Měřené hodnoty"), this);
     BuildLiveGroup(live);
-    auto *calibration = new QGroupBox(QStringLiteral("Kalibrace měření: V, A, W, Wh"), this);
+    auto *calibration = new QGroupBox(tr("Kalibrace měření: V, A, W, Wh"), this);
     BuildCalibrationGroup(calibration);
 
     auto *left = new QVBoxLayout;
@@ -144,12 +144,12 @@ void TPageCalibrForm::BuildFactoryGroup(QGroupBox *ABox)
     CBInom = NewCombo("CBInom", {QStringLiteral("5000"), QStringLiteral("1000"), QStringLiteral("25000")}, ABox);
     CBVerHW = NewCombo("CBVerHW", {QStringLiteral("1200423")}, ABox);
     ESN = NewEdit("ESN", ABox, 140);
-    BtnCfgFactory = new QPushButton(QStringLiteral("Nastavit"), ABox);
+    BtnCfgFactory = new QPushButton(tr("Nastavit"), ABox);
     BtnCfgFactory->setObjectName(QStringLiteral("BtnCfgFactory"));
     const std::pair<QString, QWidget *> rows[] = {
-        {QStringLiteral("Kategorie ZUR"), CBProductCode}, {QStringLiteral("Napětí (V)"), CBVnom},
-        {QStringLiteral("Proud (mA)"), CBInom},           {QStringLiteral("Verze HW"), CBVerHW},
-        {QStringLiteral("Výrobní číslo"), ESN},
+        {tr("Kategorie ZUR"), CBProductCode}, {tr("Napětí (V)"), CBVnom},
+        {tr("Proud (mA)"), CBInom},           {tr("Verze HW"), CBVerHW},
+        {tr("Výrobní číslo"), ESN},
     };
     int row = 0;
     for (const auto &[caption, field] : rows) {
@@ -167,7 +167,7 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
 {
     auto *box = new QVBoxLayout(ABox);
 
-    RGCalStep = new QGroupBox(QStringLiteral("Krok:"), ABox);
+    RGCalStep = new QGroupBox(tr("Krok:"), ABox);
     RGCalStep->setObjectName(QStringLiteral("RGCalStep"));
     auto *steps = new QVBoxLayout(RGCalStep);
     FStepButtons = new QButtonGroup(this);
@@ -181,7 +181,7 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
     FStepButtons->button(csDefault)->setChecked(true);
     box->addWidget(RGCalStep);
 
-    RGCalPhase = new QGroupBox(QStringLiteral("Fáze"), ABox);
+    RGCalPhase = new QGroupBox(tr("Fáze"), ABox);
     RGCalPhase->setObjectName(QStringLiteral("RGCalPhase"));
     auto *phases = new QHBoxLayout(RGCalPhase);
     FPhaseButtons = new QButtonGroup(this);
@@ -194,27 +194,27 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
     }
     box->addWidget(RGCalPhase);
 
-    CHB_Phase123 = new QCheckBox(QStringLiteral("Všechny fáze 1+2+3 kalibrovat současně"), ABox);
+    CHB_Phase123 = new QCheckBox(tr("Všechny fáze 1+2+3 kalibrovat současně"), ABox);
     CHB_Phase123->setObjectName(QStringLiteral("CHB_Phase123"));
     CHB_Phase123->setChecked(true);
     box->addWidget(CHB_Phase123);
 
     auto *grid = new QGridLayout;
-    LCond = NewLabel("LCond", QStringLiteral("Podmínky:"), ABox);
+    LCond = NewLabel("LCond", tr("Podmínky:"), ABox);
     LConditions = NewLabel("LConditions", QString(), ABox);
     QFont bold = LConditions->font();
     bold.setBold(true);
     LConditions->setFont(bold);
     grid->addWidget(LCond, 0, 0);
     grid->addWidget(LConditions, 0, 1, 1, 2);
-    LRefValue = NewLabel("LRefValue", QStringLiteral("Ref. hodnota"), ABox);
+    LRefValue = NewLabel("LRefValue", tr("Ref. hodnota"), ABox);
     ERefValue = NewEdit("ERefValue", ABox);
     LRefValueUnit = NewLabel("LRefValueUnit", QString(), ABox);
     LRefValue->setBuddy(ERefValue);
     grid->addWidget(LRefValue, 1, 0);
     grid->addWidget(ERefValue, 1, 1);
     grid->addWidget(LRefValueUnit, 1, 2);
-    LRefMeterConst = NewLabel("LRefMeterConst", QStringLiteral("Ref. elektroměr"), ABox);
+    LRefMeterConst = NewLabel("LRefMeterConst", tr("Ref. elektroměr"), ABox);
     ERefMeterConst = NewEdit("ERefMeterConst", ABox);
     ERefMeterConst->setText(QStringLiteral("100000"));
     LRefMeterConstUnit = NewLabel("LRefMeterConstUnit", QStringLiteral("imp./kWh"), ABox);
@@ -222,7 +222,7 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
     grid->addWidget(LRefMeterConst, 2, 0);
     grid->addWidget(ERefMeterConst, 2, 1);
     grid->addWidget(LRefMeterConstUnit, 2, 2);
-    LRefMeterValue = NewLabel("LRefMeterValue", QStringLiteral("Ref. elektroměr"), ABox);
+    LRefMeterValue = NewLabel("LRefMeterValue", tr("Ref. elektroměr"), ABox);
     ERefMeterValue = NewEdit("ERefMeterValue", ABox);
     ERefMeterValue->setReadOnly(true);
     LRefMeterValueUnit = NewLabel("LRefMeterValueUnit", QStringLiteral("imp."), ABox);
@@ -233,16 +233,16 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
     box->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
-    BtnCalibrate = new QPushButton(QStringLiteral("Provést!"), ABox);
+    BtnCalibrate = new QPushButton(tr("Provést!"), ABox);
     BtnCalibrate->setObjectName(QStringLiteral("BtnCalibrate"));
     BtnCalibrate->setMinimumWidth(120);
-    BtnNext = new QPushButton(QStringLiteral("Další..."), ABox);
+    BtnNext = new QPushButton(tr("Další..."), ABox);
     BtnNext->setObjectName(QStringLiteral("BtnNext"));
     buttons->addWidget(BtnCalibrate);
     buttons->addWidget(BtnNext);
     buttons->addStretch(1);
     box->addLayout(buttons);
-    CHB_AutoNext = new QCheckBox(QStringLiteral("Automaticky přejít na další krok..."), ABox);
+    CHB_AutoNext = new QCheckBox(tr("Automaticky přejít na další krok..."), ABox);
     CHB_AutoNext->setObjectName(QStringLiteral("CHB_AutoNext"));
     CHB_AutoNext->setChecked(true);
     box->addWidget(CHB_AutoNext);
@@ -252,7 +252,7 @@ void TPageCalibrForm::BuildCalibrationGroup(QGroupBox *ABox)
 void TPageCalibrForm::BuildReferenceGroup(QGroupBox *ABox)
 {
     auto *l = new QHBoxLayout(ABox);
-    CHB_RefZUR = new QCheckBox(QStringLiteral("Ref. ZUR"), ABox);
+    CHB_RefZUR = new QCheckBox(tr("Ref. ZUR"), ABox);
     CHB_RefZUR->setObjectName(QStringLiteral("CHB_RefZUR"));
     ERefUnitID = NewEdit("ERefUnitID", ABox, 60);
     ERefUnitID->setText(QStringLiteral("100"));
@@ -361,7 +361,7 @@ void TPageCalibrForm::on_zur_read_measurement_values(uint8_t AID, TMBCBError AEr
         LRefState->setText(AErrorText);
         return;
     }
-    LRefState->setText(CalibrText::kRefOk);
+    LRefState->setText(CalibrText::Tr(CalibrText::kRefOk));
     if (const std::optional<QString> ref = CalibrReferenceText(Selection(), Adata))
         ERefValue->setText(*ref);
 }
@@ -457,15 +457,15 @@ void TPageCalibrForm::BtnAccessCodeClick()
     const qlonglong code = EAccessCode->text().trimmed().toLongLong(&ok, 10);
     if (!ok) {
         EAccessCode->setFocus();
-        ShowCalStatus(CalibrText::kAccessInvalid, calSoundError);
+        ShowCalStatus(CalibrText::Tr(CalibrText::kAccessInvalid), calSoundError);
         return;
     }
     TDUR207Client *client = ZurClient();
     if (!ZurConnected() || !client) {
-        ShowCalStatus(CalibrText::kNotConnected, calSoundError);
+        ShowCalStatus(CalibrText::Tr(CalibrText::kNotConnected), calSoundError);
         return;
     }
-    ShowCalStatus(CalibrText::kAccessChecking, calSoundNone);
+    ShowCalStatus(CalibrText::Tr(CalibrText::kAccessChecking), calSoundNone);
     QPointer<TPageCalibrForm> self(this);
     client->zur_write_factory_access_code(
         ZurUnitID(), static_cast<uint32_t>(code),
@@ -492,11 +492,11 @@ void TPageCalibrForm::BtnCfgFactoryClick()
     }
     TDUR207Client *client = ZurClient();
     if (!ZurConnected() || !client) {
-        ShowCalStatus(CalibrText::kNotConnected, calSoundError);
+        ShowCalStatus(CalibrText::Tr(CalibrText::kNotConnected), calSoundError);
         return;
     }
     config_factory = config;
-    ShowCalStatus(CalibrText::kFactoryWriting, calSoundNone);
+    ShowCalStatus(CalibrText::Tr(CalibrText::kFactoryWriting), calSoundNone);
     QPointer<TPageCalibrForm> self(this);
     client->zur_write_config_factory(
         ZurUnitID(), config_factory,
@@ -519,10 +519,10 @@ void TPageCalibrForm::BtnCalibrateClick()
                                                           ZurConnected(), config_factory, zur_measurement_values());
     TDUR207Client *client = ZurClient();
     if (!check.Ok() || !client) {
-        ShowCalStatus(check.Ok() ? CalibrText::kStepNotConnected : check.Message, calSoundError);
+        ShowCalStatus(check.Ok() ? CalibrText::Tr(CalibrText::kStepNotConnected) : check.Message, calSoundError);
         return;
     }
-    ShowCalStatus(QStringLiteral("Probíhá: %1 ...").arg(CalibrStepDescription(sel)), calSoundNone);
+    ShowCalStatus(tr("Probíhá: %1 ...").arg(CalibrStepDescription(sel)), calSoundNone);
     FRunning = sel;
     const uint32_t generation = ++FCalGeneration;
     QPointer<TPageCalibrForm> self(this);

@@ -20,21 +20,22 @@
 namespace {
 
 const QString kDeviceName = QStringLiteral("DUR207");
-const QString kTxtZurName = QStringLiteral("Elektroměr");
-const QString kTxtZurVer = QStringLiteral("Verze");
-const QString kTxtFileVer = QStringLiteral("Aktualizovat na verzi");
-const QString kTxtOpenHint = QStringLiteral("Otevřít jiný soubor...");
-const QString kTxtOpenTitle = QStringLiteral("Otevřít soubor s aktualizací");
-const QString kTxtOpenFilter = QStringLiteral("Soubory FWP (*.fwp)");
+const char *const kTxtZurName = QT_TRANSLATE_NOOP("TPageFWForm", "Elektroměr");
+const char *const kTxtZurVer = QT_TRANSLATE_NOOP("TPageFWForm", "Verze");
+const char *const kTxtFileVer = QT_TRANSLATE_NOOP("TPageFWForm", "Aktualizovat na verzi");
+const char *const kTxtOpenHint = QT_TRANSLATE_NOOP("TPageFWForm", "Otevřít jiný soubor...");
+const char *const kTxtOpenTitle = QT_TRANSLATE_NOOP("TPageFWForm", "Otevřít soubor s aktualizací");
+const char *const kTxtOpenFilter = QT_TRANSLATE_NOOP("TPageFWForm", "Soubory FWP (*.fwp)");
 const QString kTxtOpenSuffix = QStringLiteral("fwp");
-const QString kTxtUpdate = QStringLiteral("Aktualizovat elektroměr");
-const QString kTxtStop = QStringLiteral("Zastavit!");
-const QString kTxtRestart = QStringLiteral("Restartovat");
-const QString kTxtPhases = QStringLiteral("Fáze aktualizace:");
-const QString kTxtNotForMeter = QStringLiteral("Zadaný soubor není určen pro tento elektroměr!");
-const QString kTxtAskRestart = QStringLiteral("Opravdu chcete elektroměr restartovat?");
-const QString kTxtRestartConfirmed =
-    QStringLiteral("Restart elektroměru byl potvrzen, čekejte na jeho provedení (cca 10s)...");
+const char *const kTxtUpdate = QT_TRANSLATE_NOOP("TPageFWForm", "Aktualizovat elektroměr");
+const char *const kTxtStop = QT_TRANSLATE_NOOP("TPageFWForm", "Zastavit!");
+const char *const kTxtRestart = QT_TRANSLATE_NOOP("TPageFWForm", "Restartovat");
+const char *const kTxtPhases = QT_TRANSLATE_NOOP("TPageFWForm", "Fáze aktualizace:");
+const char *const kTxtNotForMeter =
+    QT_TRANSLATE_NOOP("TPageFWForm", "Zadaný soubor není určen pro tento elektroměr!");
+const char *const kTxtAskRestart = QT_TRANSLATE_NOOP("TPageFWForm", "Opravdu chcete elektroměr restartovat?");
+const char *const kTxtRestartConfirmed = QT_TRANSLATE_NOOP(
+    "TPageFWForm", "Restart elektroměru byl potvrzen, čekejte na jeho provedení (cca 10s)...");
 const QString kTxtNotInteger = QStringLiteral("'%1' is not a valid integer value");
 
 constexpr int kArrowWidth = 28;
@@ -103,23 +104,23 @@ TPageFWForm::TPageFWForm(TPageHost *AHost, QWidget *AParent)
     BtnOpen = new QToolButton(this);
     BtnOpen->setObjectName(QStringLiteral("BtnOpen"));
     BtnOpen->setText(QStringLiteral("..."));
-    BtnOpen->setToolTip(kTxtOpenHint);
-    fields->addWidget(new QLabel(kTxtZurName, this), 0, 0);
+    BtnOpen->setToolTip(tr(kTxtOpenHint));
+    fields->addWidget(new QLabel(tr(kTxtZurName), this), 0, 0);
     fields->addWidget(EZurName, 0, 1);
-    fields->addWidget(new QLabel(kTxtZurVer, this), 1, 0);
+    fields->addWidget(new QLabel(tr(kTxtZurVer), this), 1, 0);
     fields->addWidget(EZurVer, 1, 1);
-    fields->addWidget(new QLabel(kTxtFileVer, this), 2, 0);
+    fields->addWidget(new QLabel(tr(kTxtFileVer), this), 2, 0);
     fields->addWidget(EFileVer, 2, 1);
     fields->addWidget(BtnOpen, 2, 2);
     fields->setColumnStretch(3, 1);
     main->addLayout(fields);
 
     auto *buttons = new QHBoxLayout;
-    BtnUpdate = new QPushButton(kTxtUpdate, this);
+    BtnUpdate = new QPushButton(tr(kTxtUpdate), this);
     BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
     // Wide enough for both captions, so "Zastavit!" does not shrink it.
     BtnUpdate->setMinimumWidth(BtnUpdate->sizeHint().width() + 16);
-    BtnRestart = new QPushButton(kTxtRestart, this);
+    BtnRestart = new QPushButton(tr(kTxtRestart), this);
     BtnRestart->setObjectName(QStringLiteral("BtnRestart"));
     buttons->addWidget(BtnUpdate);
     buttons->addWidget(BtnRestart);
@@ -150,7 +151,7 @@ TPageFWForm::TPageFWForm(TPageHost *AHost, QWidget *AParent)
     FPhaseGrid->setHorizontalSpacing(8);
     FPhaseGrid->setVerticalSpacing(6);
     FPhaseGrid->setColumnMinimumWidth(0, kArrowWidth);
-    LPhases = new QLabel(kTxtPhases, this);
+    LPhases = new QLabel(tr(kTxtPhases), this);
     LPhases->setObjectName(QStringLiteral("LPhases"));
     FPhaseGrid->addWidget(LPhases, 0, 0, 1, 2);
     for (int i = 0; i < kPhaseCount; ++i) {
@@ -218,7 +219,7 @@ void TPageFWForm::LoadPackageFile(const QString &AFileName)
     if (FFWP->FW().VerInfo.VerNum != 0)
         EFileVer->setText(FFWP->VersionNumber());
     else
-        ShowErrorMessage(kTxtNotForMeter);
+        ShowErrorMessage(tr(kTxtNotForMeter));
 }
 
 void TPageFWForm::onPageEnter()
@@ -296,8 +297,8 @@ void TPageFWForm::ShowPhase(int APhase)
 void TPageFWForm::BtnOpenClick()
 {
     TFileDialogRequest r;
-    r.Title = kTxtOpenTitle;
-    r.Filter = kTxtOpenFilter;
+    r.Title = tr(kTxtOpenTitle);
+    r.Filter = tr(kTxtOpenFilter);
     r.DefaultSuffix = kTxtOpenSuffix;
     r.FileName = FFWP->FileName();
     const QString file = Dialogs().OpenFileName(this, r);
@@ -357,7 +358,7 @@ void TPageFWForm::StartUpdate()
     connect(p, &TFWUpdateProcess::RefreshDisabledChanged, this, &TPageFWForm::SetRefreshDisabled);
     connect(p, &TFWUpdateProcess::Finished, this, &TPageFWForm::UpdateFinished);
 
-    BtnUpdate->setText(kTxtStop);
+    BtnUpdate->setText(tr(kTxtStop));
     BtnRestart->setEnabled(false);
     try {
         p->Start(*FFWP);
@@ -369,7 +370,7 @@ void TPageFWForm::StartUpdate()
 
 void TPageFWForm::UpdateFinished(bool ASuccess, const QString &AMessage)
 {
-    BtnUpdate->setText(kTxtUpdate);
+    BtnUpdate->setText(tr(kTxtUpdate));
     BtnRestart->setEnabled(true);
     // Usually inside a meter callback: the box comes after it has returned.
     if (AMessage.isEmpty())
@@ -382,7 +383,7 @@ void TPageFWForm::UpdateFinished(bool ASuccess, const QString &AMessage)
 
 void TPageFWForm::BtnRestartClick()
 {
-    if (!AskOkCancel(kTxtAskRestart))
+    if (!AskOkCancel(tr(kTxtAskRestart)))
         return;
     if (!CheckFunctionAvailable(true))
         return;
@@ -400,6 +401,6 @@ void TPageFWForm::BtnRestartClick()
             return;
         }
         if (AValue == TDUR207Client::kRestartCode2)
-            self->PostInfoMessage(kTxtRestartConfirmed);
+            self->PostInfoMessage(tr(kTxtRestartConfirmed));
     });
 }

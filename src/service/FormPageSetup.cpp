@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString kNote = QStringLiteral(
+const char *const kNote = QT_TRANSLATE_NOOP(
+    "TPageSetupForm",
     "(*) Stejný čas jako je nastaven u parametru: \"Min. doba trvání přetížení\" je použit pro interval "
     "průměrování proudu. V křivce: \"Zatížení [A]\" se objevují maximální hodnoty tohoto klouzavého průměru...");
 
@@ -78,7 +79,7 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     setObjectName(QStringLiteral("PageSetupForm"));
 
     // ---- Configuration fields ----
-    auto *cfg = new QGroupBox(QStringLiteral("Konfigurace elektroměru"), this);
+    auto *cfg = new QGroupBox(tr("Konfigurace elektroměru"), this);
     auto *grid = new QGridLayout(cfg);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
@@ -95,45 +96,45 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     auto unit = [cfg](const QString &AText) { return new QLabel(AText, cfg); };
 
     Emodbus_address = NewEdit("Emodbus_address", cfg);
-    addRow(QStringLiteral("Adresa elektroměru (MODBUS)"), Emodbus_address, unit(QStringLiteral("1-247")));
+    addRow(tr("Adresa elektroměru (MODBUS)"), Emodbus_address, unit(QStringLiteral("1-247")));
     CBmodbus_baudrate = new QComboBox(cfg);
     CBmodbus_baudrate->setObjectName(QStringLiteral("CBmodbus_baudrate"));
     CBmodbus_baudrate->setMinimumWidth(110);
-    addRow(QStringLiteral("Rychlost komunikace"), CBmodbus_baudrate);
+    addRow(tr("Rychlost komunikace"), CBmodbus_baudrate);
     ECTR = NewEdit("ECTR", cfg);
     LCTR = NewLabel("LCTR", cfg);
-    addRow(QStringLiteral("Převod MTP"), ECTR, LCTR);
+    addRow(tr("Převod MTP"), ECTR, LCTR);
     EVTR = NewEdit("EVTR", cfg);
     LVTR = NewLabel("LVTR", cfg);
-    addRow(QStringLiteral("Převod MTN"), EVTR, LVTR);
+    addRow(tr("Převod MTN"), EVTR, LVTR);
     EMC = NewEdit("EMC", cfg);
-    addRow(QStringLiteral("Konstanta elektroměru"), EMC, unit(QStringLiteral("imp./kWh")));
+    addRow(tr("Konstanta elektroměru"), EMC, unit(QStringLiteral("imp./kWh")));
     CBmode_3p3w = new QComboBox(cfg);
     CBmode_3p3w->setObjectName(QStringLiteral("CBmode_3p3w"));
     CBmode_3p3w->setMinimumWidth(170);
-    addRow(QStringLiteral("Způsob zapojení"), CBmode_3p3w);
+    addRow(tr("Způsob zapojení"), CBmode_3p3w);
     Evoltage_over_Th = NewEdit("Evoltage_over_Th", cfg);
     LVover = NewLabel("LVover", cfg);
-    addRow(QStringLiteral("Práh přepětí (%Un)"), Evoltage_over_Th, LVover);
+    addRow(tr("Práh přepětí (%Un)"), Evoltage_over_Th, LVover);
     Evoltage_sag_Th = NewEdit("Evoltage_sag_Th", cfg);
     LVsag = NewLabel("LVsag", cfg);
-    addRow(QStringLiteral("Práh podpětí (%Un)"), Evoltage_sag_Th, LVsag);
+    addRow(tr("Práh podpětí (%Un)"), Evoltage_sag_Th, LVsag);
     Evoltage_loss_Th = NewEdit("Evoltage_loss_Th", cfg);
     LVloss = NewLabel("LVloss", cfg);
-    addRow(QStringLiteral("Práh výpadku (%Un)"), Evoltage_loss_Th, LVloss);
+    addRow(tr("Práh výpadku (%Un)"), Evoltage_loss_Th, LVloss);
     Ecurrent_over_Th = NewEdit("Ecurrent_over_Th", cfg);
     LIover = NewLabel("LIover", cfg);
-    addRow(QStringLiteral("Práh proudového přetížení (%In)"), Ecurrent_over_Th, LIover);
+    addRow(tr("Práh proudového přetížení (%In)"), Ecurrent_over_Th, LIover);
     Eoverload_duration = NewEdit("Eoverload_duration", cfg);
-    addRow(QStringLiteral("Min. doba trvání přetížení (*)"), Eoverload_duration, unit(QStringLiteral("s")));
+    addRow(tr("Min. doba trvání přetížení (*)"), Eoverload_duration, unit(QStringLiteral("s")));
     ETHD_voltage_Th = NewEdit("ETHD_voltage_Th", cfg);
-    addRow(QStringLiteral("Práh THD pro napětí"), ETHD_voltage_Th, unit(QStringLiteral("%")));
+    addRow(tr("Práh THD pro napětí"), ETHD_voltage_Th, unit(QStringLiteral("%")));
     ETHD_current_Th = NewEdit("ETHD_current_Th", cfg);
-    addRow(QStringLiteral("Práh THD pro proud"), ETHD_current_Th, unit(QStringLiteral("%")));
+    addRow(tr("Práh THD pro proud"), ETHD_current_Th, unit(QStringLiteral("%")));
     EMaxkW = NewEdit("EMaxkW", cfg);
-    addRow(QStringLiteral("Limitní výkon (1/4h)"), EMaxkW, unit(QStringLiteral("kW")));
+    addRow(tr("Limitní výkon (1/4h)"), EMaxkW, unit(QStringLiteral("kW")));
     grid->setRowMinimumHeight(row++, 6);
-    auto *descCaption = new QLabel(QStringLiteral("Popis, označení elektroměru:"), cfg);
+    auto *descCaption = new QLabel(tr("Popis, označení elektroměru:"), cfg);
     grid->addWidget(descCaption, row++, 0, 1, 3);
     EDesc = NewEdit("EDesc", cfg, 0);
     EDesc->setMinimumWidth(300);
@@ -143,7 +144,7 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     grid->setColumnStretch(2, 1);
 
     // ---- Profile 1 quantities ----
-    auto *stream = new QGroupBox(QStringLiteral("Profil 1, neagregovaná data:"), this);
+    auto *stream = new QGroupBox(tr("Profil 1, neagregovaná data:"), this);
     auto *streamLayout = new QVBoxLayout(stream);
     CHLBmstream = new QListWidget(stream);
     CHLBmstream->setObjectName(QStringLiteral("CHLBmstream"));
@@ -156,9 +157,9 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     CHLBmstream->setMinimumWidth(230);
     streamLayout->addWidget(CHLBmstream, 1);
     auto *allNone = new QHBoxLayout;
-    auto *btnAll = new QPushButton(QStringLiteral("[x] Vše"), stream);
+    auto *btnAll = new QPushButton(tr("[x] Vše"), stream);
     btnAll->setObjectName(QStringLiteral("BtnMStreamAll"));
-    auto *btnNone = new QPushButton(QStringLiteral("[ ] Nic"), stream);
+    auto *btnNone = new QPushButton(tr("[ ] Nic"), stream);
     btnNone->setObjectName(QStringLiteral("BtnMStreamNone"));
     allNone->addWidget(btnAll);
     allNone->addWidget(btnNone);
@@ -169,16 +170,16 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     auto *side = new QVBoxLayout;
     auto *pinBox = new QGroupBox(QStringLiteral("PIN"), this);
     auto *pinLayout = new QVBoxLayout(pinBox);
-    BtnChangePIN = new QPushButton(QStringLiteral("Změnit PIN"), pinBox);
+    BtnChangePIN = new QPushButton(tr("Změnit PIN"), pinBox);
     BtnChangePIN->setObjectName(QStringLiteral("BtnChangePIN"));
     pinLayout->addWidget(BtnChangePIN);
     side->addWidget(pinBox);
 
-    auto *idBox = new QGroupBox(QStringLiteral("Adresa dle výrobního čísla"), this);
+    auto *idBox = new QGroupBox(tr("Adresa dle výrobního čísla"), this);
     auto *idGrid = new QGridLayout(idBox);
     ENewAddr = NewEdit("ENewAddr", idBox, 0);
     ESN = NewEdit("ESN", idBox, 0);
-    auto *addrCaption = new QLabel(QStringLiteral("Adresa"), idBox);
+    auto *addrCaption = new QLabel(tr("Adresa"), idBox);
     addrCaption->setBuddy(ENewAddr);
     auto *snCaption = new QLabel(QStringLiteral("SN"), idBox);
     snCaption->setBuddy(ESN);
@@ -186,7 +187,7 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     idGrid->addWidget(ENewAddr, 0, 1);
     idGrid->addWidget(snCaption, 1, 0);
     idGrid->addWidget(ESN, 1, 1);
-    BtnSetID = new QPushButton(QStringLiteral("Přidělit adresu dle výrobního čísla"), idBox);
+    BtnSetID = new QPushButton(tr("Přidělit adresu dle výrobního čísla"), idBox);
     BtnSetID->setObjectName(QStringLiteral("BtnSetID"));
     idGrid->addWidget(BtnSetID, 2, 0, 1, 2);
     side->addWidget(idBox);
@@ -199,15 +200,15 @@ TPageSetupForm::TPageSetupForm(TPageHost *AHost, QWidget *AParent)
     top->addStretch(1);
 
     // ---- Note and the write buttons ----
-    auto *note = new QLabel(kNote, this);
+    auto *note = new QLabel(tr(kNote), this);
     note->setObjectName(QStringLiteral("LNote"));
     note->setWordWrap(true);
-    BtnSetup = new QPushButton(QStringLiteral("Nastavit!"), this);
+    BtnSetup = new QPushButton(tr("Nastavit!"), this);
     BtnSetup->setObjectName(QStringLiteral("BtnSetup"));
     BtnSetup->setDefault(true);
     BtnSetup->setAutoDefault(true);
     BtnSetup->setMinimumWidth(140);
-    BtnReload = new QPushButton(QStringLiteral("Zrušit změny, znovu načíst..."), this);
+    BtnReload = new QPushButton(tr("Zrušit změny, znovu načíst..."), this);
     BtnReload->setObjectName(QStringLiteral("BtnReload"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(BtnSetup);
@@ -386,15 +387,15 @@ void TPageSetupForm::BtnSetupClick()
     TDUR207Client *client = ZurClient();
     if (!client)
         return;
-    SetStatusText(SetupText::kWriting);
+    SetStatusText(SetupText::Tr(SetupText::kWriting));
     QPointer<TPageSetupForm> self(this);
     client->zur_write_config_user(ZurUnitID(), config, [self](uint8_t AID, TMBCBError AErrorCode,
                                                               const QString &AErrorText, uint16_t, uint16_t) {
         if (!self)
             return;
         if (self->ValidResponse(AID, AErrorCode, AErrorText)) {
-            self->SetStatusText(SetupText::kWritten);
-            self->PostInfoMessage(SetupText::kWritten);
+            self->SetStatusText(SetupText::Tr(SetupText::kWritten));
+            self->PostInfoMessage(SetupText::Tr(SetupText::kWritten));
             self->config_readed = false; // read back what the meter took
         } else {
             self->PostErrorMessage(AErrorText);
@@ -428,8 +429,8 @@ void TPageSetupForm::BtnChangePINClick()
         if (!self)
             return;
         if (self->ValidResponse(AID, AErrorCode, AErrorText)) {
-            self->SetStatusText(SetupText::kPinChanged);
-            self->PostInfoMessage(SetupText::kPinChanged);
+            self->SetStatusText(SetupText::Tr(SetupText::kPinChanged));
+            self->PostInfoMessage(SetupText::Tr(SetupText::kPinChanged));
             return;
         }
         // A refused change left the meter's PIN as it was; keeping the new

@@ -61,7 +61,9 @@ std::optional<int64_t> SetupParseInteger(const QString &AText)
 
 QString SetupRangeMessage(int64_t AMin, int64_t AMax)
 {
-    return QStringLiteral("Neplatná hodnota! Zadejte číslo v intervalu: %1 až %2").arg(AMin).arg(AMax);
+    return QCoreApplication::translate("SetupText", "Neplatná hodnota! Zadejte číslo v intervalu: %1 až %2")
+        .arg(AMin)
+        .arg(AMax);
 }
 
 QStringList SetupBaudItems()
@@ -73,31 +75,54 @@ QStringList SetupBaudItems()
 
 QStringList SetupConnectionItems()
 {
-    return {QStringLiteral("3P4W: hvězda"), QStringLiteral("3P3W: delta (Aron)")};
+    return {QCoreApplication::translate("SetupText", "3P4W: hvězda"),
+            QCoreApplication::translate("SetupText", "3P3W: delta (Aron)")};
 }
 
 QStringList SetupMStreamItems()
 {
-    return {
-        QStringLiteral("Činný výkon, celkový"),    QStringLiteral("Činný výkon, fáze 1"),
-        QStringLiteral("Činný výkon, fáze 2"),     QStringLiteral("Činný výkon, fáze 3"),
-        QStringLiteral("Jalový výkon, celkový"),   QStringLiteral("Jalový výkon, fáze 1"),
-        QStringLiteral("Jalový výkon, fáze 2"),    QStringLiteral("Jalový výkon, fáze 3"),
-        QStringLiteral("Zdánlivý výkon, celkový"), QStringLiteral("Zdánlivý výkon, fáze 1"),
-        QStringLiteral("Zdánlivý výkon, fáze 2"),  QStringLiteral("Zdánlivý výkon, fáze 3"),
-        QStringLiteral("Účiník, celkový"),         QStringLiteral("Účiník, fáze 1"),
-        QStringLiteral("Účiník, fáze 2"),          QStringLiteral("Účiník, fáze 3"),
-        QStringLiteral("Napětí, fáze 1"),          QStringLiteral("Napětí, fáze 2"),
-        QStringLiteral("Napětí, fáze 3"),          QStringLiteral("Proud, fáze 1"),
-        QStringLiteral("Proud, fáze 2"),           QStringLiteral("Proud, fáze 3"),
-        QStringLiteral("Proud, střední vodič N"),  QStringLiteral("THD, napětí, fáze 1"),
-        QStringLiteral("THD, napětí, fáze 2"),     QStringLiteral("THD, napětí, fáze 3"),
-        QStringLiteral("THD, proud, fáze 1"),      QStringLiteral("THD, proud, fáze 2"),
-        QStringLiteral("THD, proud, fáze 3"),      QStringLiteral("Úhel U/I, fáze 1"),
-        QStringLiteral("Úhel U/I, fáze 2"),        QStringLiteral("Úhel U/I, fáze 3"),
-        QStringLiteral("Úhel U1/U2"),              QStringLiteral("Úhel U1/U3"),
-        QStringLiteral("Frekvence"),               QStringLiteral("Teplota"),
+    static const char *const kMStreamItems[] = {
+        QT_TRANSLATE_NOOP("SetupText", "Činný výkon, celkový"),
+        QT_TRANSLATE_NOOP("SetupText", "Činný výkon, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Činný výkon, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Činný výkon, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Jalový výkon, celkový"),
+        QT_TRANSLATE_NOOP("SetupText", "Jalový výkon, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Jalový výkon, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Jalový výkon, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Zdánlivý výkon, celkový"),
+        QT_TRANSLATE_NOOP("SetupText", "Zdánlivý výkon, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Zdánlivý výkon, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Zdánlivý výkon, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Účiník, celkový"),
+        QT_TRANSLATE_NOOP("SetupText", "Účiník, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Účiník, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Účiník, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Napětí, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Napětí, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Napětí, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Proud, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Proud, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Proud, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Proud, střední vodič N"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, napětí, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, napětí, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, napětí, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, proud, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, proud, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "THD, proud, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Úhel U/I, fáze 1"),
+        QT_TRANSLATE_NOOP("SetupText", "Úhel U/I, fáze 2"),
+        QT_TRANSLATE_NOOP("SetupText", "Úhel U/I, fáze 3"),
+        QT_TRANSLATE_NOOP("SetupText", "Úhel U1/U2"),
+        QT_TRANSLATE_NOOP("SetupText", "Úhel U1/U3"),
+        QT_TRANSLATE_NOOP("SetupText", "Frekvence"),
+        QT_TRANSLATE_NOOP("SetupText", "Teplota"),
     };
+    QStringList items;
+    for (const char *item : kMStreamItems)
+        items << QCoreApplication::translate("SetupText", item);
+    return items;
 }
 
 uint16_t OverloadDurationFromSeconds(double ASeconds)
@@ -159,20 +184,20 @@ TSetupCheck ValidateSetup(const TSetupInput &AIn, uint16_t ANominalVoltage)
     if (TSetupCheck c = CheckRanges({{&AIn.modbus_address, sfModbusAddress, 1, 247}}); !c.Ok())
         return c;
     if (AIn.modbus_baudrate < 0)
-        return {SetupText::kBaudInvalid, sfBaudrate};
+        return {SetupText::Tr(SetupText::kBaudInvalid), sfBaudrate};
     if (TSetupCheck c = CheckRanges({{&AIn.CTR, sfCTR, 1, 2000},
                                      {&AIn.VTR, sfVTR, 1, 1000},
                                      {&AIn.meter_constant, sfMC, 500, 50000}});
         !c.Ok())
         return c;
     if (*SetupParseInteger(AIn.meter_constant) % 100 != 0)
-        return {SetupText::kMeterConstant, sfMC};
+        return {SetupText::Tr(SetupText::kMeterConstant), sfMC};
     if (AIn.mode_3p3w < 0)
-        return {SetupText::kNoConnection, sfMode3p3w};
+        return {SetupText::Tr(SetupText::kNoConnection), sfMode3p3w};
     if (ANominalVoltage == 230 && AIn.mode_3p3w == 1)
-        return {SetupText::kDeltaRefused, sfMode3p3w};
+        return {SetupText::Tr(SetupText::kDeltaRefused), sfMode3p3w};
     if (ANominalVoltage == 230 && *SetupParseInteger(AIn.VTR) != 1)
-        return {SetupText::kVTRRefused, sfVTR};
+        return {SetupText::Tr(SetupText::kVTRRefused), sfVTR};
     if (TSetupCheck c = CheckRanges({{&AIn.voltage_over_Th, sfVoltageOver, 0, 200},
                                      {&AIn.voltage_sag_Th, sfVoltageSag, 0, 99},
                                      {&AIn.voltage_loss_Th, sfVoltageLoss, 0, 99},
@@ -182,14 +207,16 @@ TSetupCheck ValidateSetup(const TSetupInput &AIn, uint16_t ANominalVoltage)
     bool ok = false;
     const double seconds = ParseFloat(AIn.overload_duration, &ok);
     if (!ok || seconds < 0.0 || seconds > kOverloadMaxSec)
-        return {QStringLiteral("Zadejte hodnotu 0 až ") + FormatFloatShort(kOverloadMaxSec), sfOverloadDuration};
+        return {QCoreApplication::translate("SetupText", "Zadejte hodnotu 0 až %1")
+                    .arg(FormatFloatShort(kOverloadMaxSec)),
+                sfOverloadDuration};
     if (TSetupCheck c = CheckRanges({{&AIn.THD_voltage_Th, sfTHDVoltage, 0, 100},
                                      {&AIn.THD_current_Th, sfTHDCurrent, 0, 100},
                                      {&AIn.max_power_kW, sfMaxkW, 0, 65535}});
         !c.Ok())
         return c;
     if (AIn.description.toUtf8().size() > kDescriptionBytes)
-        return {SetupText::kDescTooLong, sfDesc};
+        return {SetupText::Tr(SetupText::kDescTooLong), sfDesc};
     return {};
 }
 
@@ -221,10 +248,10 @@ TDUR207_config_user SetupRecordFromInput(const TSetupInput &AIn, const TDUR207_c
 QString SetupConfirmText(const TDUR207_config_user &ANew, const TDUR207_config_user &ACached)
 {
     if (ANew.modbus_address == ACached.modbus_address && ANew.modbus_baudrate == ACached.modbus_baudrate)
-        return SetupText::kConfirmSame;
-    return QStringLiteral("Pozor! Změna adresy nebo rychlosti komunikace!") + QStringLiteral("\n\n")
-           + QStringLiteral(" - spojení bude přerušeno!") + QStringLiteral("\n\n")
-           + QStringLiteral("Opravdu chcete pokračovat?");
+        return SetupText::Tr(SetupText::kConfirmSame);
+    return QCoreApplication::translate("SetupText", "Pozor! Změna adresy nebo rychlosti komunikace!\n\n"
+                                                    " - spojení bude přerušeno!\n\n"
+                                                    "Opravdu chcete pokračovat?");
 }
 
 TSetupLabels SetupDerivedLabels(const TSetupInput &AIn, const TDUR207_config_factory &AFactory)
@@ -280,5 +307,5 @@ TSetupCheck ValidateSetID(const QString &ANewAddr, const QString &ASN, TSetIDInp
 
 QString PinChangeErrorText(TMBCBError AErrorCode, const QString &AErrorText)
 {
-    return AErrorCode == cbe_ILLEGAL_DATA_VALUE ? SetupText::kPinRefused : AErrorText;
+    return AErrorCode == cbe_ILLEGAL_DATA_VALUE ? SetupText::Tr(SetupText::kPinRefused) : AErrorText;
 }

@@ -9,6 +9,7 @@
 #include "meter/DUR207Records.h"
 #include "modbus/ModbusTypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -17,19 +18,30 @@
 #include <optional>
 
 namespace SetupText {
-inline const QString kBaudInvalid = QStringLiteral("Chybná rychlost komunikace!");
-inline const QString kMeterConstant = QStringLiteral("Konstanta elektroměru musí být dělitelná číslem 100!");
-inline const QString kNoConnection = QStringLiteral("Chybí způsob zapojení!");
-inline const QString kDeltaRefused =
-    QStringLiteral("Delta zapojení (Aron) je vyhrazeno pouze pro nepřímý elektroměr (DUR207-57V5A)!");
-inline const QString kVTRRefused =
-    QStringLiteral("Převod napětí je vyhrazen pouze pro nepřímý elektroměr (DUR207-57V5A)!");
-inline const QString kDescTooLong = QStringLiteral("Popis je příliš dlouhý! Zkraťte nebo vynechejte diakritiku.");
-inline const QString kConfirmSame = QStringLiteral("Nastavení bude odesláno do elektroměru - pokračovat?");
-inline const QString kWriting = QStringLiteral("Probíhá nastavení elektroměru...");
-inline const QString kWritten = QStringLiteral("Nastavení elektroměru bylo potvrzeno!");
-inline const QString kPinChanged = QStringLiteral("Změna PIN elektroměru byla potvrzena!");
-inline const QString kPinRefused = QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!");
+// Source texts; shown through Tr(), which translates them when they are used.
+inline const char *const kBaudInvalid = QT_TRANSLATE_NOOP("SetupText", "Chybná rychlost komunikace!");
+inline const char *const kMeterConstant =
+    QT_TRANSLATE_NOOP("SetupText", "Konstanta elektroměru musí být dělitelná číslem 100!");
+inline const char *const kNoConnection = QT_TRANSLATE_NOOP("SetupText", "Chybí způsob zapojení!");
+inline const char *const kDeltaRefused = QT_TRANSLATE_NOOP(
+    "SetupText", "Delta zapojení (Aron) je vyhrazeno pouze pro nepřímý elektroměr (DUR207-57V5A)!");
+inline const char *const kVTRRefused =
+    QT_TRANSLATE_NOOP("SetupText", "Převod napětí je vyhrazen pouze pro nepřímý elektroměr (DUR207-57V5A)!");
+inline const char *const kDescTooLong =
+    QT_TRANSLATE_NOOP("SetupText", "Popis je příliš dlouhý! Zkraťte nebo vynechejte diakritiku.");
+inline const char *const kConfirmSame =
+    QT_TRANSLATE_NOOP("SetupText", "Nastavení bude odesláno do elektroměru - pokračovat?");
+inline const char *const kWriting = QT_TRANSLATE_NOOP("SetupText", "Probíhá nastavení elektroměru...");
+inline const char *const kWritten = QT_TRANSLATE_NOOP("SetupText", "Nastavení elektroměru bylo potvrzeno!");
+inline const char *const kPinChanged =
+    QT_TRANSLATE_NOOP("SetupText", "Změna PIN elektroměru byla potvrzena!");
+inline const char *const kPinRefused =
+    QT_TRANSLATE_NOOP("SetupText", "Přístup do elektroměru byl zamítnut - nesouhlasí PIN!");
+// The text of one of the constants above in the user-interface language.
+inline QString Tr(const char *ASource)
+{
+    return QCoreApplication::translate("SetupText", ASource);
+}
 } // namespace SetupText
 
 // The controls that a failed check puts the focus on.

@@ -2,7 +2,24 @@
 
 #include "meter/DUR207Texts.h"
 
+#include <QTranslator>
 #include <QtTest>
+
+namespace {
+
+// Marks every text of the meter's code tables as translated.
+class TMarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *AContext, const char *ASource, const char *, int) const override
+    {
+        return qstrcmp(AContext, "DUR207Texts") == 0 ? QStringLiteral("[en]") + QString::fromUtf8(ASource)
+                                                     : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 class TestDUR207Texts : public QObject
 {
@@ -66,6 +83,23 @@ private slots:
         QCOMPARE(DUR207ErrorFlags().size(), std::size_t(13));
         QCOMPARE(DUR207StatusFlags().back().mask, uint16_t(0x0100));
         QCOMPARE(DUR207FlagListText(DUR207VoltageWarningFlags()[10]), QStringLiteral("Výpadek - fáze 3 (0x0001)"));
+    }
+
+    // Shown texts follow the installed language; the flag table keeps the
+    // Czech source, which the collector's metric labels use, and the shown
+    // flag text still gives its mask back.
+    void shownTextsTranslatedSourcesKept()
+    {
+        TMarkingTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const TDUR207FlagText &flag = DUR207ErrorFlags()[0];
+        const QString shown = DUR207FlagListText(flag);
+        const QString events = EventFlagsText(0x8005);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, QStringLiteral("[en]Chybí kalibrace (0x1000)"));
+        QCOMPARE(DUR207FlagMaskFromText(shown), uint16_t(0x1000));
+        QCOMPARE(QString::fromUtf8(flag.text), QStringLiteral("Chybí kalibrace"));
+        QCOMPARE(events, QStringLiteral("[en]Výpadek-L1-L3, [en]Pořadí-I123"));
     }
 
     void baudListAndNames()
