@@ -37,7 +37,8 @@ done
 [ -n "$(ls -A "$root/card")" ] || fail "dur207-sim --card wrote nothing"
 
 echo "-- bash completion offers every verb of rovav-cli --help"
-help_verbs=$("$root/usr/bin/rovav-cli" --help | sed -n '/^verbs:/,$s/^  \([a-z-]*\).*/\1/p' | sort | tr '\n' ' ')
+# The verb lines follow the header line ending in a colon ("verbs:" in English), in every language.
+help_verbs=$("$root/usr/bin/rovav-cli" --help | sed -n '/^[^ ].*:$/,$s/^  \([a-z-]*\).*/\1/p' | sort | tr '\n' ' ')
 completed=$(bash -c 'source /usr/share/bash-completion/bash_completion
     source "$1"
     COMP_WORDS=(rovav-cli ""); COMP_CWORD=1; COMP_LINE="rovav-cli "; COMP_POINT=${#COMP_LINE}

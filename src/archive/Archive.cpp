@@ -3,6 +3,7 @@
 #include "archive/ArchiveSchema.h"
 #include "meter/DUR207DateTime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDriver>
 #include <QFileInfo>
@@ -108,7 +109,8 @@ QString NotNull(const QString &AText)
 QString RecordTimeText(uint32_t APacked)
 {
     return IsValidPackedDateTime(APacked) ? FormatPackedDateTime(APacked)
-                                          : QStringLiteral("invalid time 0x%1").arg(APacked, 8, 16, QLatin1Char('0'));
+                                          : QCoreApplication::translate("TArchive", "neplatný čas 0x%1")
+                                                .arg(APacked, 8, 16, QLatin1Char('0'));
 }
 
 QString NowUtcText()
@@ -299,7 +301,7 @@ bool ParseUrl(const QString &AUrl, TConnectionTarget &ATarget, QString &AError)
         ATarget.Engine = aeSQLite;
         ATarget.Path = AUrl.mid(7);
         if (ATarget.Path.isEmpty()) {
-            AError = QStringLiteral("the archive URL \"sqlite:\" names no file");
+            AError = QCoreApplication::translate("TArchive", "URL archivu \"sqlite:\" neuvádí soubor");
             return false;
         }
         return true;
@@ -307,12 +309,13 @@ bool ParseUrl(const QString &AUrl, TConnectionTarget &ATarget, QString &AError)
     if (AUrl.startsWith(QLatin1String("postgresql://")) || AUrl.startsWith(QLatin1String("postgres://"))) {
         const QUrl url(AUrl, QUrl::StrictMode);
         if (!url.isValid()) {
-            AError = QStringLiteral("the archive URL is not valid: %1").arg(url.errorString());
+            AError =
+                QCoreApplication::translate("TArchive", "URL archivu není platné: %1").arg(url.errorString());
             return false;
         }
         if (!url.password().isEmpty()) {
-            AError = QStringLiteral("the archive URL must not carry a password: "
-                                    "give it in PGPASSWORD or ~/.pgpass");
+            AError = QCoreApplication::translate("TArchive", "URL archivu nesmí obsahovat heslo: "
+                                                             "zadejte je v PGPASSWORD nebo ~/.pgpass");
             return false;
         }
         ATarget.Engine = aePostgreSQL;
@@ -324,12 +327,14 @@ bool ParseUrl(const QString &AUrl, TConnectionTarget &ATarget, QString &AError)
         if (query.hasQueryItem(QStringLiteral("host")))
             ATarget.Host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
         if (ATarget.Database.isEmpty()) {
-            AError = QStringLiteral("the archive URL names no database");
+            AError = QCoreApplication::translate("TArchive", "URL archivu neuvádí databázi");
             return false;
         }
         return true;
     }
-    AError = QStringLiteral("the archive URL must begin with \"sqlite:\" or \"postgresql://\", not \"%1\"").arg(AUrl);
+    AError = QCoreApplication::translate(
+                 "TArchive", "URL archivu musí začínat \"sqlite:\" nebo \"postgresql://\", ne \"%1\"")
+                 .arg(AUrl);
     return false;
 }
 
@@ -395,7 +400,8 @@ struct TArchive::TImpl
         if (!q) {
             auto fresh = std::make_unique<QSqlQuery>(Db);
             if (!fresh->prepare(StatementSql(AStatement))) {
-                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                Fail(QCoreApplication::translate("TArchive", "příkaz archivu nelze připravit"),
+                     fresh->lastError());
                 return nullptr;
             }
             q = std::move(fresh);
@@ -415,7 +421,7 @@ struct TArchive::TImpl
         QSqlQuery q(Db);
         if (q.exec(ASql))
             return true;
-        return Fail(QStringLiteral("archive statement failed"), q.lastError());
+        return Fail(QCoreApplication::translate("TArchive", "příkaz archivu selhal"), q.lastError());
     }
 
     // A write transaction; SQLite takes its write lock at once, so that two
@@ -444,7 +450,8 @@ struct TArchive::TImpl
                 rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
             auto fresh = std::make_unique<QSqlQuery>(Db);
             if (!fresh->prepare(StatementSql(stInsertItem) + rows.join(QStringLiteral(", ")))) {
-                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                Fail(QCoreApplication::translate("TArchive", "příkaz archivu nelze připravit"),
+                     fresh->lastError());
                 return nullptr;
             }
             q = std::move(fresh);
@@ -460,7 +467,8 @@ struct TArchive::TImpl
         if (!q) {
             auto fresh = std::make_unique<QSqlQuery>(Db);
             if (!fresh->prepare(InsertAggregatedSql(ARows))) {
-                Fail(QStringLiteral("cannot prepare an archive statement"), fresh->lastError());
+                Fail(QCoreApplication::translate("TArchive", "příkaz archivu nelze připravit"),
+                     fresh->lastError());
                 return nullptr;
             }
             q = std::move(fresh);
@@ -486,14 +494,15 @@ struct TArchive::TImpl
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             db = *static_cast<sqlite3 *const *>(handle.constData());
         if (!db) {
-            Fail(QStringLiteral("the SQLite driver gives no connection handle"));
+            Fail(QCoreApplication::translate("TArchive", "ovladač SQLite nedává popisovač spojení"));
             return nullptr;
         }
         const QByteArray sql = InsertAggregatedSql(1).toUtf8();
         if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &SqliteAggregated,
                                nullptr)
             != SQLITE_OK) {
-            Fail(QStringLiteral("cannot prepare an archive statement: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            Fail(QCoreApplication::translate("TArchive", "příkaz archivu nelze připravit: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(db))));
             SqliteAggregated = nullptr;
         }
         return SqliteAggregated;
@@ -508,7 +517,8 @@ struct TArchive::TImpl
             q.reset();
         Db.close();
         if (!Db.open())
-            return Fail(QStringLiteral("the archive database is not reachable"), Db.lastError());
+            return Fail(QCoreApplication::translate("TArchive", "databáze archivu není dostupná"),
+                        Db.lastError());
         qCDebug(lcArchive) << "reconnected to the archive";
         return true;
     }
@@ -518,7 +528,8 @@ struct TArchive::TImpl
         InTransaction = false;
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("COMMIT"))) {
-            Fail(QStringLiteral("archive commit failed"), q.lastError());
+            Fail(QCoreApplication::translate("TArchive", "potvrzení transakce archivu selhalo"),
+                 q.lastError());
             Rollback();
             return false;
         }
@@ -552,7 +563,7 @@ struct TArchive::TImpl
     std::optional<qint64> MeterId(const QString &ASerial)
     {
         if (ASerial.isEmpty()) {
-            Fail(QStringLiteral("a meter needs its serial number"));
+            Fail(QCoreApplication::translate("TArchive", "elektroměr musí mít výrobní číslo"));
             return std::nullopt;
         }
         if (auto it = MeterIds.find(ASerial); it != MeterIds.end())
@@ -565,13 +576,13 @@ struct TArchive::TImpl
             return std::nullopt;
         ins->bindValue(0, ASerial);
         ins->bindValue(1, NowUtcText());
-        if (!Exec(*ins, QStringLiteral("cannot store meter %1").arg(ASerial)))
+        if (!Exec(*ins, QCoreApplication::translate("TArchive", "elektroměr %1 nelze uložit").arg(ASerial)))
             return std::nullopt;
         sel->bindValue(0, ASerial);
-        if (!Exec(*sel, QStringLiteral("cannot find meter %1").arg(ASerial)))
+        if (!Exec(*sel, QCoreApplication::translate("TArchive", "elektroměr %1 nelze najít").arg(ASerial)))
             return std::nullopt;
         if (!sel->next()) {
-            Fail(QStringLiteral("meter %1 is missing from the archive").arg(ASerial));
+            Fail(QCoreApplication::translate("TArchive", "elektroměr %1 v archivu chybí").arg(ASerial));
             return std::nullopt;
         }
         const qint64 id = sel->value(0).toLongLong();
@@ -594,7 +605,8 @@ bool TArchive::TImpl::ApplyPragmas()
         return true;
     QSqlQuery q(Db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        return Fail(QStringLiteral("cannot switch the archive to WAL mode"), q.lastError());
+        return Fail(QCoreApplication::translate("TArchive", "archiv nelze přepnout do režimu WAL"),
+                    q.lastError());
     // WAL with NORMAL sync never corrupts and never keeps half a transaction.
     return ExecText(QStringLiteral("PRAGMA synchronous=NORMAL")) && ExecText(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
@@ -620,14 +632,18 @@ bool TArchive::TImpl::Migrate()
         lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
         lock.bindValue(0, kMigrationLock);
         if (!lock.exec())
-            return Fail(QStringLiteral("cannot lock the archive schema"), lock.lastError()), Rollback();
+            return Fail(QCoreApplication::translate("TArchive", "schéma archivu nelze zamknout"),
+                        lock.lastError()),
+                   Rollback();
     }
     if (!ExecText(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")))
         return Rollback();
     if (!readVersion(version))
-        return Fail(QStringLiteral("cannot read the archive's schema version")), Rollback();
+        return Fail(QCoreApplication::translate("TArchive", "verzi schématu archivu nelze přečíst")),
+               Rollback();
     if (version > latest)
-        return Fail(QStringLiteral("the archive's schema version %1 is newer than this program knows (%2)")
+        return Fail(QCoreApplication::translate(
+                        "TArchive", "verze schématu archivu %1 je novější, než tento program zná (%2)")
                         .arg(version)
                         .arg(latest)),
                Rollback();
@@ -635,7 +651,9 @@ bool TArchive::TImpl::Migrate()
         for (const QString &statement : ArchiveSchema::Migration(Engine, v)) {
             QSqlQuery q(Db);
             if (!q.exec(statement))
-                return Fail(QStringLiteral("archive migration to version %1 failed").arg(v + 1), q.lastError()),
+                return Fail(QCoreApplication::translate("TArchive", "převod archivu na verzi %1 selhal")
+                                .arg(v + 1),
+                            q.lastError()),
                        Rollback();
         }
         qCInfo(lcArchive) << "archive schema migrated to version" << v + 1;
@@ -644,10 +662,14 @@ bool TArchive::TImpl::Migrate()
         QSqlQuery q(Db);
         if (!q.exec(QStringLiteral("DELETE FROM schema_version")) || !q.prepare(QStringLiteral(
                 "INSERT INTO schema_version (version) VALUES (?)")))
-            return Fail(QStringLiteral("cannot write the schema version"), q.lastError()), Rollback();
+            return Fail(QCoreApplication::translate("TArchive", "verzi schématu nelze zapsat"),
+                        q.lastError()),
+                   Rollback();
         q.bindValue(0, latest);
         if (!q.exec())
-            return Fail(QStringLiteral("cannot write the schema version"), q.lastError()), Rollback();
+            return Fail(QCoreApplication::translate("TArchive", "verzi schématu nelze zapsat"),
+                        q.lastError()),
+                   Rollback();
     }
     return Commit();
 }
@@ -694,8 +716,10 @@ std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)
     const QString driver = target.Engine == aeSQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         setError(target.Engine == aeSQLite
-                     ? QStringLiteral("the SQLite driver of Qt is not installed (libqt6sql6-sqlite)")
-                     : QStringLiteral("the PostgreSQL driver of Qt is not installed (libqt6sql6-psql)"));
+                     ? QCoreApplication::translate(
+                           "TArchive", "ovladač SQLite pro Qt není nainstalován (libqt6sql6-sqlite)")
+                     : QCoreApplication::translate(
+                           "TArchive", "ovladač PostgreSQL pro Qt není nainstalován (libqt6sql6-psql)"));
         return nullptr;
     }
     std::unique_ptr<TArchive> archive(new TArchive());
@@ -706,7 +730,8 @@ std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)
     if (target.Engine == aeSQLite) {
         const QFileInfo file(target.Path);
         if (!QDir().mkpath(file.absolutePath())) {
-            setError(QStringLiteral("cannot create the folder of the archive %1").arg(file.absolutePath()));
+            setError(QCoreApplication::translate("TArchive", "složku archivu %1 nelze vytvořit")
+                         .arg(file.absolutePath()));
             return nullptr;
         }
         d.Db.setDatabaseName(target.Path);
@@ -720,11 +745,12 @@ std::unique_ptr<TArchive> TArchive::Open(const QString &AUrl, QString *AError)
         d.Db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rovav"));
     }
     if (!d.Db.open()) {
-        setError(QStringLiteral("cannot open the archive %1: %2").arg(AUrl, d.Db.lastError().text().trimmed()));
+        setError(QCoreApplication::translate("TArchive", "archiv %1 nelze otevřít: %2")
+                     .arg(AUrl, d.Db.lastError().text().trimmed()));
         return nullptr;
     }
     if (!d.ApplyPragmas() || !d.Migrate()) {
-        setError(QStringLiteral("cannot open the archive %1: %2").arg(AUrl, d.Error));
+        setError(QCoreApplication::translate("TArchive", "archiv %1 nelze otevřít: %2").arg(AUrl, d.Error));
         return nullptr;
     }
     return archive;
@@ -744,7 +770,7 @@ bool TArchive::StoreMeter(const TArchiveMeter &AMeter)
 {
     TImpl &d = *FImpl;
     if (AMeter.Serial.isEmpty())
-        return d.Fail(QStringLiteral("a meter needs its serial number"));
+        return d.Fail(QCoreApplication::translate("TArchive", "elektroměr musí mít výrobní číslo"));
     if (!d.Begin())
         return false;
     QSqlQuery *q = d.Query(stUpsertMeter);
@@ -756,7 +782,7 @@ bool TArchive::StoreMeter(const TArchiveMeter &AMeter)
     q->bindValue(3, NotNull(AMeter.Caption));
     q->bindValue(4, NotNull(AMeter.Link));
     q->bindValue(5, NowUtcText());
-    if (!d.Exec(*q, QStringLiteral("cannot store meter %1").arg(AMeter.Serial)))
+    if (!d.Exec(*q, QCoreApplication::translate("TArchive", "elektroměr %1 nelze uložit").arg(AMeter.Serial)))
         return d.Rollback();
     d.Stored = q->numRowsAffected() > 0 ? 1 : 0;
     const uint64_t stored = d.Stored;
@@ -845,9 +871,10 @@ bool TArchive::TImpl::StoreAggregatedSqlite(qint64 AMeter, const QString &ASeria
             const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(q)));
             sqlite3_reset(q);
             sqlite3_clear_bindings(q);
-            return Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3): %4")
-                              .arg(AFid)
-                              .arg(ASerial, RecordTimeText(r.header.datetime), text));
+            return Fail(
+                QCoreApplication::translate("TArchive", "záznam P%1 elektroměru %2 (%3) nelze uložit: %4")
+                    .arg(AFid)
+                    .arg(ASerial, RecordTimeText(r.header.datetime), text));
         }
         sqlite3_reset(q);
         AStored += changed > 0 ? 1 : 0;
@@ -861,7 +888,8 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
 {
     TImpl &d = *FImpl;
     if (AFid < 2 || AFid > 4)
-        return d.Fail(QStringLiteral("profile P%1 has no aggregated records").arg(AFid));
+        return d.Fail(
+            QCoreApplication::translate("TArchive", "profil P%1 nemá agregované záznamy").arg(AFid));
     // Every writer inserts in (time, identity) order: two PostgreSQL
     // writers of the same records then wait for each other, never deadlock.
     std::vector<qint64> hashes;
@@ -919,10 +947,14 @@ bool TArchive::StoreAggregated(const QString &ASerial, uint16_t AFid,
             const TDUR207_filerec_aggregated &from = ARecords[order[first].second];
             const TDUR207_filerec_aggregated &to = ARecords[order[first + std::size_t(rows) - 1].second];
             const QString span = rows == 1 ? RecordTimeText(from.header.datetime)
-                                           : RecordTimeText(from.header.datetime) + QStringLiteral(" to ")
-                                                 + RecordTimeText(to.header.datetime);
-            return d.Fail(QStringLiteral("cannot store a P%1 record of meter %2 (%3)").arg(AFid).arg(ASerial, span),
-                          q->lastError()),
+                                           : QCoreApplication::translate("TArchive", "%1 až %2")
+                                                 .arg(RecordTimeText(from.header.datetime),
+                                                      RecordTimeText(to.header.datetime));
+            return d.Fail(
+                       QCoreApplication::translate("TArchive", "záznam P%1 elektroměru %2 (%3) nelze uložit")
+                           .arg(AFid)
+                           .arg(ASerial, span),
+                       q->lastError()),
                    d.Rollback();
         }
         // Rows that were new; those already stored were left alone.
@@ -952,7 +984,7 @@ bool TArchive::StoreStream(const QString &ASerial, const std::vector<TDUR207_fil
         const TDUR207_filerec_mstream &r = ARecords[index];
         const int count = std::min<int>(r.count, TDUR207_filerec_mstream::kItemCount);
         const auto failed = [&](const QSqlQuery &AQuery) {
-            d.Fail(QStringLiteral("cannot store a P1 record of meter %1 (%2)")
+            d.Fail(QCoreApplication::translate("TArchive", "záznam P1 elektroměru %1 (%2) nelze uložit")
                        .arg(ASerial, RecordTimeText(r.header.datetime)),
                    AQuery.lastError());
             return d.Rollback();
@@ -1016,7 +1048,8 @@ bool TArchive::StoreGap(const TArchiveGap &AGap)
 {
     TImpl &d = *FImpl;
     if (AGap.Fid < 1 || AGap.Fid > 4)
-        return d.Fail(QStringLiteral("a gap needs a profile 1..4, not %1").arg(AGap.Fid));
+        return d.Fail(
+            QCoreApplication::translate("TArchive", "mezera musí mít profil 1..4, ne %1").arg(AGap.Fid));
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(AGap.Serial);
@@ -1030,7 +1063,9 @@ bool TArchive::StoreGap(const TArchiveGap &AGap)
     q->bindValue(4, PackedTimeText(AGap.From));
     q->bindValue(5, PackedTimeText(AGap.To));
     q->bindValue(6, NowUtcText());
-    if (!d.Exec(*q, QStringLiteral("cannot store a gap of meter %1").arg(AGap.Serial)))
+    if (!d.Exec(
+            *q,
+            QCoreApplication::translate("TArchive", "mezeru elektroměru %1 nelze uložit").arg(AGap.Serial)))
         return d.Rollback();
     const uint64_t stored = q->numRowsAffected() > 0 ? 1 : 0;
     if (!d.Commit())
@@ -1043,7 +1078,7 @@ bool TArchive::StoreLive(const QString &ASerial, const TArchiveLive &ALive)
 {
     TImpl &d = *FImpl;
     if (!ALive.TakenUtc.isValid())
-        return d.Fail(QStringLiteral("a live snapshot needs the time it was taken"));
+        return d.Fail(QCoreApplication::translate("TArchive", "okamžitý snímek musí mít čas pořízení"));
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
@@ -1065,7 +1100,8 @@ bool TArchive::StoreLive(const QString &ASerial, const TArchiveLive &ALive)
         q->bindValue(c++, double(ReadAt<float>(&v, sizeof(float) * mid)));
     for (qint64 e : EnergyValues(ALive.Energy))
         q->bindValue(c++, e);
-    if (!d.Exec(*q, QStringLiteral("cannot store a live snapshot of meter %1").arg(ASerial)))
+    if (!d.Exec(*q, QCoreApplication::translate("TArchive", "okamžitý snímek elektroměru %1 nelze uložit")
+                        .arg(ASerial)))
         return d.Rollback();
     const uint64_t stored = q->numRowsAffected() > 0 ? 1 : 0;
     if (!d.Commit())
@@ -1086,7 +1122,8 @@ bool TArchive::CloseGaps(const QString &ASerial, uint16_t AFid, uint32_t AFrom, 
     q.bindValue(1, int(AFid));
     q.bindValue(2, qint64(AFrom));
     q.bindValue(3, qint64(ATo));
-    if (!d.Exec(q, QStringLiteral("cannot close the gaps of meter %1").arg(ASerial)))
+    if (!d.Exec(q,
+                QCoreApplication::translate("TArchive", "mezery elektroměru %1 nelze uzavřít").arg(ASerial)))
         return d.Rollback();
     const uint64_t closed = uint64_t(std::max(0, q.numRowsAffected()));
     if (!d.Commit())
@@ -1099,7 +1136,7 @@ std::optional<uint32_t> TArchive::NewestRecord(const QString &ASerial, uint16_t 
 {
     TImpl &d = *FImpl;
     if (AFid < 1 || AFid > 4) {
-        d.Fail(QStringLiteral("no profile P%1").arg(AFid));
+        d.Fail(QCoreApplication::translate("TArchive", "profil P%1 neexistuje").arg(AFid));
         return std::nullopt;
     }
     QSqlQuery *q = d.Query(AFid == 1 ? stNewestStream : stNewestAggregated);
@@ -1108,7 +1145,8 @@ std::optional<uint32_t> TArchive::NewestRecord(const QString &ASerial, uint16_t 
     q->bindValue(0, ASerial);
     if (AFid != 1)
         q->bindValue(1, int(AFid));
-    if (!d.Exec(*q, QStringLiteral("cannot read the newest record of meter %1").arg(ASerial)))
+    if (!d.Exec(*q, QCoreApplication::translate("TArchive", "nejnovější záznam elektroměru %1 nelze přečíst")
+                        .arg(ASerial)))
         return std::nullopt;
     const uint32_t newest = q->next() && !q->value(0).isNull() ? uint32_t(q->value(0).toLongLong()) : 0;
     q->finish();
@@ -1119,7 +1157,7 @@ std::optional<TArchiveSpan> TArchive::Span(const QString &ASerial, uint16_t AFid
 {
     TImpl &d = *FImpl;
     if (AFid < 1 || AFid > 4) {
-        d.Fail(QStringLiteral("no profile P%1").arg(AFid));
+        d.Fail(QCoreApplication::translate("TArchive", "profil P%1 neexistuje").arg(AFid));
         return std::nullopt;
     }
     QSqlQuery *q = d.Query(AFid == 1 ? stSpanStream : stSpanAggregated);
@@ -1128,7 +1166,8 @@ std::optional<TArchiveSpan> TArchive::Span(const QString &ASerial, uint16_t AFid
     q->bindValue(0, ASerial);
     if (AFid != 1)
         q->bindValue(1, int(AFid));
-    if (!d.Exec(*q, QStringLiteral("cannot read the records of meter %1").arg(ASerial)))
+    if (!d.Exec(*q,
+                QCoreApplication::translate("TArchive", "záznamy elektroměru %1 nelze přečíst").arg(ASerial)))
         return std::nullopt;
     TArchiveSpan span;
     if (q->next() && !q->value(1).isNull()) {
@@ -1147,7 +1186,8 @@ std::optional<std::vector<TArchiveMeterInfo>> TArchive::Meters()
     {
         QSqlQuery q(d.Db);
         if (!q.exec(QStringLiteral("SELECT serial, product, firmware, caption, link FROM meter ORDER BY serial"))) {
-            d.Fail(QStringLiteral("cannot list the meters"), q.lastError());
+            d.Fail(QCoreApplication::translate("TArchive", "seznam elektroměrů nelze přečíst"),
+                   q.lastError());
             return std::nullopt;
         }
         while (q.next()) {
@@ -1178,7 +1218,7 @@ std::optional<std::vector<TArchiveGap>> TArchive::Gaps(const QString &ASerial)
     if (!ASerial.isEmpty())
         q.bindValue(0, ASerial);
     if (!q.exec()) {
-        d.Fail(QStringLiteral("cannot list the gaps"), q.lastError());
+        d.Fail(QCoreApplication::translate("TArchive", "seznam mezer nelze přečíst"), q.lastError());
         return std::nullopt;
     }
     std::vector<TArchiveGap> out;
@@ -1196,7 +1236,9 @@ bool ReadImages(QSqlQuery &AQuery, std::vector<TRecord> &AOut, QString &AError)
     while (AQuery.next()) {
         const QByteArray raw = AQuery.value(0).toByteArray();
         if (raw.size() != qsizetype(sizeof(TRecord))) {
-            AError = QStringLiteral("a stored record has %1 bytes instead of %2").arg(raw.size()).arg(sizeof(TRecord));
+            AError = QCoreApplication::translate("TArchive", "uložený záznam má %1 bajtů místo %2")
+                         .arg(raw.size())
+                         .arg(sizeof(TRecord));
             return false;
         }
         TRecord r;
@@ -1219,7 +1261,9 @@ TArchive::LoadAggregated(const QString &ASerial, uint16_t AFid, uint32_t AFrom, 
     q->bindValue(1, int(AFid));
     q->bindValue(2, qint64(AFrom));
     q->bindValue(3, qint64(ATo));
-    if (!d.Exec(*q, QStringLiteral("cannot read P%1 records of meter %2").arg(AFid).arg(ASerial)))
+    if (!d.Exec(*q, QCoreApplication::translate("TArchive", "záznamy P%1 elektroměru %2 nelze přečíst")
+                        .arg(AFid)
+                        .arg(ASerial)))
         return std::nullopt;
     std::vector<TDUR207_filerec_aggregated> out;
     QString error;
@@ -1242,7 +1286,9 @@ std::optional<std::vector<TDUR207_filerec_mstream>> TArchive::LoadStream(const Q
     q->bindValue(0, ASerial);
     q->bindValue(1, qint64(AFrom));
     q->bindValue(2, qint64(ATo));
-    if (!d.Exec(*q, QStringLiteral("cannot read P1 records of meter %1").arg(ASerial)))
+    if (!d.Exec(
+            *q,
+            QCoreApplication::translate("TArchive", "záznamy P1 elektroměru %1 nelze přečíst").arg(ASerial)))
         return std::nullopt;
     std::vector<TDUR207_filerec_mstream> out;
     QString error;
@@ -1263,7 +1309,8 @@ std::optional<TArchiveLive> TArchive::LatestLive(const QString &ASerial)
     if (!q)
         return std::nullopt;
     q->bindValue(0, ASerial);
-    if (!d.Exec(*q, QStringLiteral("cannot read the live snapshot of meter %1").arg(ASerial)))
+    if (!d.Exec(*q, QCoreApplication::translate("TArchive", "okamžitý snímek elektroměru %1 nelze přečíst")
+                        .arg(ASerial)))
         return std::nullopt;
     if (!q->next())
         return std::nullopt;
@@ -1274,7 +1321,8 @@ std::optional<TArchiveLive> TArchive::LatestLive(const QString &ASerial)
     const QByteArray energy = q->value(3).toByteArray();
     q->finish();
     if (values.size() != qsizetype(sizeof live.Values) || energy.size() != qsizetype(sizeof live.Energy)) {
-        d.Fail(QStringLiteral("the stored live snapshot of meter %1 is damaged").arg(ASerial));
+        d.Fail(QCoreApplication::translate("TArchive", "uložený okamžitý snímek elektroměru %1 je poškozen")
+                   .arg(ASerial));
         return std::nullopt;
     }
     std::memcpy(&live.Values, values.constData(), sizeof live.Values);
@@ -1287,7 +1335,7 @@ bool TArchive::StoreReadAttempt(const QString &ASerial, int AIntervalSeconds, co
 {
     TImpl &d = *FImpl;
     if (!AUtc.isValid())
-        return d.Fail(QStringLiteral("a read attempt needs the time it was made"));
+        return d.Fail(QCoreApplication::translate("TArchive", "pokus o čtení musí mít čas provedení"));
     if (!d.Begin())
         return false;
     const auto meter = d.MeterId(ASerial);
@@ -1301,7 +1349,9 @@ bool TArchive::StoreReadAttempt(const QString &ASerial, int AIntervalSeconds, co
     q->bindValue(3, ms);
     q->bindValue(4, NotNull(AError));
     q->bindValue(5, MsText(AUtc));
-    if (!d.Exec(*q, QStringLiteral("cannot store the read state of meter %1").arg(ASerial)))
+    if (!d.Exec(
+            *q,
+            QCoreApplication::translate("TArchive", "stav čtení elektroměru %1 nelze uložit").arg(ASerial)))
         return d.Rollback();
     if (!d.Commit())
         return false;
@@ -1317,7 +1367,9 @@ std::optional<TArchiveReadState> TArchive::ReadState(const QString &ASerial)
     if (!q)
         return std::nullopt;
     q->bindValue(0, ASerial);
-    if (!d.Exec(*q, QStringLiteral("cannot read the read state of meter %1").arg(ASerial)))
+    if (!d.Exec(
+            *q,
+            QCoreApplication::translate("TArchive", "stav čtení elektroměru %1 nelze přečíst").arg(ASerial)))
         return std::nullopt;
     if (!q->next())
         return std::nullopt;
@@ -1343,7 +1395,7 @@ std::optional<std::vector<TArchiveOverviewRow>> TArchive::Overview(bool ASparkli
     TImpl &d = *FImpl;
     d.Error.clear();
     QSqlQuery *q = d.Query(stOverview);
-    if (!q || !d.Exec(*q, QStringLiteral("cannot read the overview of the meters")))
+    if (!q || !d.Exec(*q, QCoreApplication::translate("TArchive", "přehled elektroměrů nelze přečíst")))
         return std::nullopt;
     auto real = [&](int AColumn) {
         const QVariant v = q->value(AColumn);

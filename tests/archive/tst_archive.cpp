@@ -400,18 +400,22 @@ private slots:
         FDbs.Scalar(db, QStringLiteral("UPDATE schema_version SET version = version + 1"));
         QString error;
         QVERIFY(!TArchive::Open(db.Url, &error));
-        QVERIFY2(error.contains(QStringLiteral("newer")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("novější")), qPrintable(error));
     }
 
     void badUrls_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown scheme") << "mysql://x/y" << "must begin with";
+        QTest::newRow("unknown scheme") << "mysql://x/y"
+                                        << "musí začínat";
         QTest::newRow("password in url") << "postgresql://u:secret@127.0.0.1/db" << "PGPASSWORD";
-        QTest::newRow("no database") << "postgresql://u@127.0.0.1:5432/" << "names no database";
-        QTest::newRow("no sqlite file") << "sqlite:" << "names no file";
-        QTest::newRow("server not there") << "postgresql://u@127.0.0.1:1/db" << "cannot open";
+        QTest::newRow("no database") << "postgresql://u@127.0.0.1:5432/"
+                                     << "neuvádí databázi";
+        QTest::newRow("no sqlite file") << "sqlite:"
+                                        << "neuvádí soubor";
+        QTest::newRow("server not there") << "postgresql://u@127.0.0.1:1/db"
+                                          << "nelze otevřít";
     }
     void badUrls()
     {

@@ -33,9 +33,12 @@ struct TProgramRun
     QJsonObject Json() const { return QJsonDocument::fromJson(Out).object(); }
 };
 
-inline TProgramRun RunProgram(const QString &AProgram, const QStringList &AArgs, int ATimeoutMs = 30000)
+// AEnv: the program's environment; empty inherits the test's own.
+inline TProgramRun RunProgram(const QString &AProgram, const QStringList &AArgs, int ATimeoutMs = 30000,
+                              const QProcessEnvironment &AEnv = {})
 {
     QProcess p;
+    if (!AEnv.isEmpty()) p.setProcessEnvironment(AEnv);
     p.start(AProgram, AArgs);
     TProgramRun r;
     if (!p.waitForFinished(ATimeoutMs)) {

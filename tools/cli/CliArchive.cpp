@@ -12,6 +12,7 @@
 #include "meter/DUR207DateTime.h"
 #include "storage/DUR207Storage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -21,9 +22,15 @@ namespace {
 
 constexpr std::size_t kImportBatch = 1000;
 
-const QString kArchiveUsage = QStringLiteral(
-    "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | "
-    "profile FID \"FROM\" \"TO\" --serial S | import-card DIR");
+const char *const kArchiveUsage = QT_TRANSLATE_NOOP(
+    "CliArchive", "archive [--db URL] meters | gaps | table FID \"DATUM\" --serial S [--group G] | "
+                  "profile FID \"OD\" \"DO\" --serial S | import-card SLOŽKA");
+
+QString Usage()
+{
+    return QCoreApplication::translate("CliArchive", "použití: %1")
+        .arg(QCoreApplication::translate("CliArchive", kArchiveUsage));
+}
 
 // Takes "--name VALUE" or "--name=VALUE" out of AArgs; false when the value is missing.
 bool TakeOption(QStringList &AArgs, const QString &AName, QString &AValue)
@@ -204,8 +211,11 @@ int ImportCard(TArchive &AArchive, const QString &APath)
     }
     const TArchiveMeter meter = ArchiveMeterFromConfig(storage.zur_config_factory());
     if (storage.zur_config_factory().serial_number == 0) {
-        QTextStream(stderr) << "rovav-cli: the card folder carries no serial number (QCFGF.BIN), "
-                               "so its records cannot be given to a meter\n";
+        QTextStream(stderr) << "rovav-cli: "
+                            << QCoreApplication::translate("CliArchive",
+                                                           "složka karty nenese výrobní číslo (QCFGF.BIN), "
+                                                           "její záznamy proto nelze přiřadit elektroměru")
+                            << "\n";
         return kExitFailed;
     }
     if (!AArchive.StoreMeter(meter))
@@ -243,28 +253,31 @@ int RunArchive(const QStringList &AArgs)
     QString url = TArchive::DefaultUrl(), serial, unitText = QStringLiteral("1");
     if (!TakeOption(args, QStringLiteral("--db"), url) || !TakeOption(args, QStringLiteral("--serial"), serial)
         || !TakeOption(args, QStringLiteral("--unit"), unitText))
-        return UsageError(QStringLiteral("an option of archive lacks its value"));
+        return UsageError(QCoreApplication::translate("CliArchive", "volbě příkazu archive chybí hodnota"));
     quint64 unit = 1;
     if (!ParseUInt(unitText, 1, 247, unit))
-        return UsageError(QStringLiteral("archive expects --unit 1..247"));
-    if (args.isEmpty())
-        return UsageError(QStringLiteral("usage: ") + kArchiveUsage);
+        return UsageError(QCoreApplication::translate("CliArchive", "archive očekává --unit 1..247"));
+    if (args.isEmpty()) return UsageError(Usage());
     const QString verb = args.takeFirst();
     const bool needsSerial = verb == QLatin1String("table") || verb == QLatin1String("profile");
     if (needsSerial && serial.isEmpty())
-        return UsageError(QStringLiteral("archive %1 expects --serial S").arg(verb));
+        return UsageError(
+            QCoreApplication::translate("CliArchive", "archive %1 očekává --serial S").arg(verb));
     if (verb == QLatin1String("import-card") && args.size() != 1)
-        return UsageError(QStringLiteral("archive import-card expects DIR"));
+        return UsageError(QCoreApplication::translate("CliArchive", "archive import-card očekává SLOŽKU"));
     if ((verb == QLatin1String("meters") || verb == QLatin1String("gaps")) && !args.isEmpty())
-        return UsageError(QStringLiteral("archive %1 takes no arguments").arg(verb));
+        return UsageError(
+            QCoreApplication::translate("CliArchive", "archive %1 nemá žádné argumenty").arg(verb));
     if (!needsSerial && verb != QLatin1String("import-card") && verb != QLatin1String("meters")
         && verb != QLatin1String("gaps"))
-        return UsageError(QStringLiteral("usage: ") + kArchiveUsage);
+        return UsageError(Usage());
 
     // Readers never create an archive: a mistyped path is an error, not a new empty file.
     if (verb != QLatin1String("import-card") && url.startsWith(QLatin1String("sqlite:"))
         && !QFileInfo::exists(url.mid(7))) {
-        QTextStream(stderr) << "rovav-cli: the archive " << url.mid(7) << " does not exist\n";
+        QTextStream(stderr)
+            << "rovav-cli: "
+            << QCoreApplication::translate("CliArchive", "archiv %1 neexistuje").arg(url.mid(7)) << "\n";
         return kExitFailed;
     }
     auto archive = OpenArchive(url);

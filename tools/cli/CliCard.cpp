@@ -10,6 +10,7 @@
 #include "meter/DUR207DateTime.h"
 #include "storage/DUR207Storage.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
@@ -18,8 +19,6 @@
 namespace cli {
 
 namespace {
-
-const QString kOpenErrorPrefix = QStringLiteral("Chyba načítání dat: ");
 
 // Opens the folder with AFileID as the open profile; prints the storage's
 // message on failure.
@@ -35,7 +34,8 @@ bool OpenCard(TDUR207Storage &AStorage, const QString &APath, uint32_t AFileID)
     } catch (const EDUR207StorageError &e) {
         // Choosing the folder reports without the prefix that opening adds.
         const QString msg = e.message();
-        QTextStream(stderr) << (msg.startsWith(kOpenErrorPrefix) ? msg : kOpenErrorPrefix + msg) << "\n";
+        const QString openErrorPrefix = QCoreApplication::translate("CliCard", "Chyba načítání dat: ");
+        QTextStream(stderr) << (msg.startsWith(openErrorPrefix) ? msg : openErrorPrefix + msg) << "\n";
         return false;
     }
 }
@@ -87,11 +87,14 @@ int CardSearch(const QString &APath, const QString &AFid, const QString &AWhen)
     bool ok = false;
     const uint fid = AFid.toUInt(&ok);
     if (!ok || fid < 1 || fid > 4)
-        return UsageError(QStringLiteral("card search expects FID 1..4, not \"%1\"").arg(AFid));
+        return UsageError(
+            QCoreApplication::translate("CliCard", "card search očekává FID 1..4, ne \"%1\"").arg(AFid));
     TDateTime when = 0;
     if (!ParseWhen(AWhen, when))
         return UsageError(
-            QStringLiteral("card search expects the time as \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(AWhen));
+            QCoreApplication::translate("CliCard",
+                                        "card search očekává čas ve tvaru \"YYYY-MM-DD HH:MM:SS\", ne \"%1\"")
+                .arg(AWhen));
     TDUR207Storage storage;
     if (!OpenCard(storage, APath, fid)) return kExitFailed;
     uint32_t index = 0;
@@ -115,7 +118,8 @@ int RunCard(const QStringList &AArgs)
         return CardSearch(AArgs[0], AArgs[2], AArgs[3]);
     if (AArgs.size() >= 2 && AArgs[1] == QLatin1String("load")) return RunCardLoad(AArgs[0], AArgs.mid(2));
     if (AArgs.size() >= 2 && AArgs[1] == QLatin1String("table")) return RunCardTable(AArgs[0], AArgs.mid(2));
-    return UsageError(QStringLiteral("card expects DIR info, or DIR search FID \"YYYY-MM-DD HH:MM:SS\""));
+    return UsageError(QCoreApplication::translate(
+        "CliCard", "card očekává SLOŽKA info nebo SLOŽKA search FID \"YYYY-MM-DD HH:MM:SS\""));
 }
 
 } // namespace cli

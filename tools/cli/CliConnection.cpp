@@ -3,6 +3,7 @@
 #include "CliMonitor.h"
 #include "CliVerbs.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -82,38 +83,46 @@ QString TakeConnectionOptions(QStringList &AArgs, TCliConnection &AOut)
         }
         if (!hasValue) {
             if (i + 1 >= AArgs.size())
-                return QStringLiteral("%1 needs a value").arg(name);
+                return QCoreApplication::translate("CliConnection", "%1 vyžaduje hodnotu").arg(name);
             value = AArgs[++i];
         }
         if (name == QLatin1String("--tcp") || name == QLatin1String("--udp")) {
             AOut.type = name == QLatin1String("--tcp") ? mbpTCP : mbpUDP;
             if (!ParseHostPort(value, AOut.host, AOut.port))
-                return QStringLiteral("%1 expects HOST:PORT, not \"%2\"").arg(name, value);
+                return QCoreApplication::translate("CliConnection", "%1 očekává HOST:PORT, ne \"%2\"")
+                    .arg(name, value);
             ++ports;
         } else if (name == QLatin1String("--rtu")) {
             AOut.type = mbpSerial;
             if (!ParseRtu(value, AOut))
-                return QStringLiteral("--rtu expects DEVICE[:BAUD[:PARITY]], not \"%1\"").arg(value);
+                return QCoreApplication::translate("CliConnection",
+                                                   "--rtu očekává ZAŘÍZENÍ[:RYCHLOST[:PARITA]], ne \"%1\"")
+                    .arg(value);
             ++ports;
         } else if (name == QLatin1String("--monitor")) {
             if (value.isEmpty())
-                return QStringLiteral("--monitor needs a file name");
+                return QCoreApplication::translate("CliConnection", "--monitor vyžaduje jméno souboru");
             AOut.monitorFile = value;
         } else if (name == QLatin1String("--unit")) {
             quint64 unit = 0;
             if (!ParseUInt(value, 1, 247, unit))
-                return QStringLiteral("--unit expects 1..247, not \"%1\"").arg(value);
+                return QCoreApplication::translate("CliConnection", "--unit očekává 1..247, ne \"%1\"")
+                    .arg(value);
             AOut.unit = static_cast<uint8_t>(unit);
         } else {
             quint64 ms = 0;
             if (!ParseUInt(value, 1, 3600000, ms))
-                return QStringLiteral("--timeout expects milliseconds 1..3600000, not \"%1\"").arg(value);
+                return QCoreApplication::translate("CliConnection",
+                                                   "--timeout očekává milisekundy 1..3600000, ne \"%1\"")
+                    .arg(value);
             AOut.timeout = static_cast<uint32_t>(ms);
         }
     }
     if (ports != 1)
-        return ports == 0 ? QStringLiteral("one of --tcp, --udp, --rtu is required")
-                          : QStringLiteral("only one of --tcp, --udp, --rtu may be given");
+        return ports == 0 ? QCoreApplication::translate("CliConnection",
+                                                        "je nutná jedna z voleb --tcp, --udp, --rtu")
+                          : QCoreApplication::translate(
+                                "CliConnection", "smí být zadána jen jedna z voleb --tcp, --udp, --rtu");
     AArgs = rest;
     return {};
 }
@@ -142,7 +151,7 @@ QString OpenClientPort(TDUR207Client &AClient, const TCliConnection &AConn)
         loop.exec();
     if (opened)
         return {};
-    return error.isEmpty() ? QStringLiteral("port not opened") : error;
+    return error.isEmpty() ? QCoreApplication::translate("CliConnection", "port nebyl otevřen") : error;
 }
 
 int RunMeterRequest(const TCliConnection &AConn, const TCliStart &AStart)

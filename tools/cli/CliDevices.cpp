@@ -6,13 +6,15 @@
 
 #include "devices/ZurList.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace cli {
 
 int RunDevices(const QStringList &AArgs)
 {
-    if (AArgs.size() != 1) return UsageError(QStringLiteral("devices expects one FILE"));
+    if (AArgs.size() != 1)
+        return UsageError(QCoreApplication::translate("CliDevices", "devices očekává jeden SOUBOR"));
     TQALList list;
     try {
         list.LoadFromFile(AArgs[0]);

@@ -8,6 +8,7 @@
 #include "service/FWPTools.h"
 #include "service/FWUpdate.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
@@ -15,8 +16,6 @@
 namespace cli {
 
 namespace {
-
-const QString kNotForThisMeter = QStringLiteral("Zadaný soubor není určen pro tento elektroměr!");
 
 // Reads the factory configuration and the update information, one after the
 // other. Returns the error text of the first failure, empty on success.
@@ -61,7 +60,8 @@ int RunFwUpdate(const QStringList &AArgs)
         return UsageError(error);
     const bool force = pos.removeAll(QStringLiteral("--force")) > 0;
     if (pos.size() != 1)
-        return UsageError(QStringLiteral("fw-update needs exactly one FILE"));
+        return UsageError(
+            QCoreApplication::translate("CliFwUpdate", "fw-update vyžaduje právě jeden SOUBOR"));
 
     QTextStream err(stderr);
     TFWPData fwp;
@@ -72,7 +72,8 @@ int RunFwUpdate(const QStringList &AArgs)
         return kExitFailed;
     }
     if (fwp.API_Name() != QLatin1String("DUR207") || fwp.FW().VerInfo.VerNum == 0) {
-        err << kNotForThisMeter << "\n";
+        err << QCoreApplication::translate("CliFwUpdate", "Zadaný soubor není určen pro tento elektroměr!")
+            << "\n";
         return kExitFailed;
     }
 
@@ -143,7 +144,8 @@ int RunFwUpdate(const QStringList &AArgs)
         err << AMessage << Qt::endl;
         loop.quit();
     });
-    err << QStringLiteral("Verze %1 -> %2").arg(revision).arg(fwp.VersionNumber()) << Qt::endl;
+    err << QCoreApplication::translate("CliFwUpdate", "Verze %1 -> %2").arg(revision).arg(fwp.VersionNumber())
+        << Qt::endl;
     try {
         process.Start(fwp);
     } catch (const std::exception &e) {

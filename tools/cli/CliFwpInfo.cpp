@@ -4,6 +4,7 @@
 
 #include "service/FWPTools.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,7 +62,7 @@ QString FwpInfoJson(const TFWPData &AFwp)
 int RunFwpInfo(const QStringList &AArgs)
 {
     if (AArgs.size() != 1)
-        return UsageError(QStringLiteral("fwp-info needs exactly one FILE"));
+        return UsageError(QCoreApplication::translate("CliFwpInfo", "fwp-info vyžaduje právě jeden SOUBOR"));
     try {
         TFWPData fwp;
         fwp.LoadFromFile(AArgs[0]);

@@ -7,6 +7,7 @@
 #include "service/FWPTools.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDate>
 #include <QTextStream>
 
@@ -76,9 +77,10 @@ int RunFwpPack(const QStringList &AArgs)
     if (!p.parse(QStringList{QStringLiteral("fwp-pack")} + AArgs))
         return UsageError(p.errorText());
     if (p.positionalArguments().size() != 1)
-        return UsageError(QStringLiteral("fwp-pack needs exactly one OUT file"));
+        return UsageError(
+            QCoreApplication::translate("CliFwpPack", "fwp-pack vyžaduje právě jeden VÝSTUPní soubor"));
     if (!p.isSet(QStringLiteral("api")))
-        return UsageError(QStringLiteral("fwp-pack needs --api HEX"));
+        return UsageError(QCoreApplication::translate("CliFwpPack", "fwp-pack vyžaduje --api HEX"));
 
     auto num = [&](const char *AName, uint32_t ADefault) -> std::optional<uint32_t> {
         const QString name = QString::fromLatin1(AName);
@@ -87,7 +89,7 @@ int RunFwpPack(const QStringList &AArgs)
     const auto fwDate = ParseDate(p.value(QStringLiteral("fw-date")));
     const auto hwDate = ParseDate(p.value(QStringLiteral("hw-date")));
     if (!fwDate || !hwDate)
-        return UsageError(QStringLiteral("dates are written d.M.yyyy"));
+        return UsageError(QCoreApplication::translate("CliFwpPack", "data se zapisují ve tvaru d.M.yyyy"));
 
     try {
         TFWPData fwp;
@@ -103,9 +105,11 @@ int RunFwpPack(const QStringList &AArgs)
         const auto bootCrc16 = num("boot-crc16", fwp.BOOT().CRC16()), bootCrc32 = num("boot-crc32", fwp.BOOT().CRC32());
         for (const auto *v : {&fwVer, &fwModif, &hwVer, &hwModif, &serial, &upid, &apiCrc32, &entry, &bootCrc32})
             if (!*v)
-                return UsageError(QStringLiteral("numbers are unsigned 32-bit, decimal or 0x hexadecimal"));
+                return UsageError(QCoreApplication::translate(
+                    "CliFwpPack", "čísla jsou 32bitová bez znaménka, desítková nebo šestnáctková s 0x"));
         if (!apiCrc16 || *apiCrc16 > 0xFFFF || !bootCrc16 || *bootCrc16 > 0xFFFF)
-            return UsageError(QStringLiteral("CRC-16 values are at most 0xFFFF"));
+            return UsageError(
+                QCoreApplication::translate("CliFwpPack", "hodnoty CRC-16 jsou nejvýše 0xFFFF"));
 
         fwp.SetAPI_Name(p.value(QStringLiteral("api-name")));
         fwp.SetFW(TFWInfo{{*fwVer, *fwDate, *fwModif}, p.value(QStringLiteral("fw-modiftxt"))});

@@ -4,6 +4,7 @@
 
 #include "service/IntelHexTools.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -40,7 +41,7 @@ QStringList ReadHexFile(const QString &AFileName)
 int RunHexInfo(const QStringList &AArgs)
 {
     if (AArgs.size() != 1)
-        return UsageError(QStringLiteral("hex-info needs exactly one FILE"));
+        return UsageError(QCoreApplication::translate("CliHexInfo", "hex-info vyžaduje právě jeden SOUBOR"));
     try {
         TIntelHex hex;
         hex.SetIntelhex(ReadHexFile(AArgs[0]));

@@ -4,6 +4,7 @@
 #include "meter/DUR207FrameNames.h"
 #include "modbus/ModbusMonitor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
@@ -37,7 +38,9 @@ public:
             FOut << "# " << line << "\n";
         FOut.flush();
         if (FFile->error() != QFile::NoError)
-            QTextStream(stderr) << "rovav-cli: monitor file " << FFile->fileName() << ": " << FFile->errorString()
+            QTextStream(stderr) << "rovav-cli: "
+                                << QCoreApplication::translate("CliMonitor", "soubor komunikace %1: %2")
+                                       .arg(FFile->fileName(), FFile->errorString())
                                 << "\n";
     }
 
@@ -67,7 +70,8 @@ QString AttachMonitorFile(TDUR207Client &AClient, const QString &AFile)
 {
     auto file = std::make_unique<QFile>(AFile);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return QStringLiteral("cannot write the monitor file %1: %2").arg(AFile, file->errorString());
+        return QCoreApplication::translate("CliMonitor", "soubor komunikace %1 nelze zapsat: %2")
+            .arg(AFile, file->errorString());
     new TMonitorFileWriter(AClient, std::move(file)); // owned by the client
     return {};
 }

@@ -10,6 +10,7 @@
 #include "storage/DUR207Storage.h"
 #include "storage/PSLoadData.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -68,11 +69,15 @@ int PrintRecords(const TCliLoadResult &AResult)
 int ParseInterval(const QString &AVerb, const QStringList &AArgs, uint32_t &AFid, TDateTime &AFrom, TDateTime &ATo)
 {
     if (AArgs.size() != 3)
-        return UsageError(QStringLiteral("%1 expects FID \"FROM\" \"TO\"").arg(AVerb));
+        return UsageError(
+            QCoreApplication::translate("CliProfile", "%1 očekává FID \"OD\" \"DO\"").arg(AVerb));
     if (!ParseFid(AArgs[0], AFid))
-        return UsageError(QStringLiteral("%1 expects FID 1..4, not \"%2\"").arg(AVerb, AArgs[0]));
+        return UsageError(
+            QCoreApplication::translate("CliProfile", "%1 očekává FID 1..4, ne \"%2\"").arg(AVerb, AArgs[0]));
     if (!ParseCliDateTime(AArgs[1], AFrom) || !ParseCliDateTime(AArgs[2], ATo))
-        return UsageError(QStringLiteral("%1 expects times as \"YYYY-MM-DD HH:MM:SS\"").arg(AVerb));
+        return UsageError(
+            QCoreApplication::translate("CliProfile", "%1 očekává časy ve tvaru \"YYYY-MM-DD HH:MM:SS\"")
+                .arg(AVerb));
     return kExitOk;
 }
 

@@ -20,6 +20,7 @@
 #include "app/InputChecks.h"
 #include "session/ZurRawRequest.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
@@ -28,8 +29,6 @@
 namespace cli {
 
 namespace {
-
-const QString kPinRefused = QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!");
 
 class TRawRun
 {
@@ -45,8 +44,7 @@ public:
         uint32_t pin = 0;
         if (const QByteArray env = qgetenv("ROVAV_PIN"); !env.isEmpty()) {
             const auto v = ParseIntegerText(QString::fromLocal8Bit(env));
-            if (!v)
-                return QStringLiteral("ROVAV_PIN is not a number");
+            if (!v) return QCoreApplication::translate("CliRaw", "ROVAV_PIN není číslo");
             pin = *v;
         }
         TZurRawAnswer a;
@@ -59,7 +57,8 @@ public:
         });
         Wait(done);
         if (a.Code == cbe_ILLEGAL_DATA_VALUE)
-            return kPinRefused;
+            return QCoreApplication::translate("CliRaw",
+                                               "Přístup do elektroměru byl zamítnut - nesouhlasí PIN!");
         return a.Code == cbeNoError ? QString() : a.Text;
     }
 
@@ -122,15 +121,18 @@ int RunRaw(const QStringList &AArgs)
         } else if (a == QLatin1String("--repeat") || a == QLatin1String("--times") ||
                    a == QLatin1String("--read-addr")) {
             if (i + 1 >= pos.size())
-                return UsageError(QStringLiteral("%1 needs a value").arg(a));
+                return UsageError(QCoreApplication::translate("CliRaw", "%1 vyžaduje hodnotu").arg(a));
             const QString v = pos[++i];
             if (a == QLatin1String("--read-addr"))
                 readAddr = v;
             else if (a == QLatin1String("--repeat") && !ParseUInt(v, 1, 3600000, repeatMs))
-                return UsageError(QStringLiteral("--repeat expects milliseconds 1..3600000, not \"%1\"").arg(v));
+                return UsageError(QCoreApplication::translate(
+                                      "CliRaw", "--repeat očekává milisekundy 1..3600000, ne \"%1\"")
+                                      .arg(v));
             else if (a == QLatin1String("--times")) {
                 if (!ParseUInt(v, 1, 1000000000, times))
-                    return UsageError(QStringLiteral("--times expects a count, not \"%1\"").arg(v));
+                    return UsageError(
+                        QCoreApplication::translate("CliRaw", "--times očekává počet, ne \"%1\"").arg(v));
                 timesGiven = true;
             }
         } else {
@@ -141,7 +143,9 @@ int RunRaw(const QStringList &AArgs)
     if (const QString error = TZurRawRequest::Parse(rest, readAddr, req); !error.isEmpty())
         return UsageError(error);
     if (req.IsWrite() && !yes)
-        return UsageError(QStringLiteral("FC %1 writes to the meter; confirm with --yes").arg(req.Func));
+        return UsageError(
+            QCoreApplication::translate("CliRaw", "FC %1 zapisuje do elektroměru; potvrďte volbou --yes")
+                .arg(req.Func));
     if (repeatMs > 0 && !timesGiven)
         times = 0; // until interrupted
 

@@ -8,6 +8,8 @@
 
 #include "session/ZurRecordTable.h"
 
+#include <QCoreApplication>
+
 #include <map>
 
 namespace cli {
@@ -56,7 +58,9 @@ bool TakeArgs(const QStringList &AArgs, int ACount, const char *AVerb, TCliConne
         return false;
     }
     if (APos.size() != ACount) {
-        AExit = UsageError(QStringLiteral("%1 needs exactly %2 argument(s)").arg(QLatin1String(AVerb)).arg(ACount));
+        AExit = UsageError(QCoreApplication::translate("CliRead", "%1 vyžaduje přesně %2 argument(y)")
+                               .arg(QLatin1String(AVerb))
+                               .arg(ACount));
         return false;
     }
     return true;
@@ -77,7 +81,8 @@ int RunRead(const QStringList &AArgs)
         QStringList names;
         for (const auto &[name, start] : table)
             names << name;
-        return UsageError(QStringLiteral("unknown record \"%1\"; one of: %2").arg(pos[0], names.join(u' ')));
+        return UsageError(QCoreApplication::translate("CliRead", "neznámý záznam \"%1\"; možné jsou: %2")
+                              .arg(pos[0], names.join(u' ')));
     }
     return RunMeterRequest(conn, it->second);
 }
@@ -91,7 +96,7 @@ int RunMFile(const QStringList &AArgs)
         return exitCode;
     quint64 index = 0;
     if (!ParseUInt(pos[0], 0, 65535, index))
-        return UsageError(QStringLiteral("mfile INDEX expects 0..65535"));
+        return UsageError(QCoreApplication::translate("CliRead", "mfile INDEX očekává 0..65535"));
     return RunMeterRequest(conn, [index](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
         TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_mfile, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                       const TDUR207_measurement_values &AData) {
@@ -112,7 +117,8 @@ int RunFilerecAggregated(const QStringList &AArgs)
     quint64 fid = 0;
     quint64 recNo = 0;
     if (!ParseUInt(pos[0], 0, 65535, fid) || !ParseUInt(pos[1], 0, 0xFFFFFFFFu, recNo))
-        return UsageError(QStringLiteral("filerec-aggregated expects FID and RECNO as whole numbers"));
+        return UsageError(
+            QCoreApplication::translate("CliRead", "filerec-aggregated očekává FID a RECNO jako celá čísla"));
     return RunMeterRequest(conn, [fid, recNo](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
         TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_aggregated, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                            const TDUR207_filerec_aggregated &AData) {
@@ -132,7 +138,8 @@ int RunFilerecMstream(const QStringList &AArgs)
         return exitCode;
     quint64 recNo = 0;
     if (!ParseUInt(pos[0], 0, 0xFFFFFFFFu, recNo))
-        return UsageError(QStringLiteral("filerec-mstream expects RECNO as a whole number"));
+        return UsageError(
+            QCoreApplication::translate("CliRead", "filerec-mstream očekává RECNO jako celé číslo"));
     return RunMeterRequest(conn, [recNo](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
         TBinding binding = AClient.Bind(AClient.on_zur_read_filerec_mstream, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,
                                                         const TDUR207_filerec_mstream &AData) {
@@ -152,10 +159,12 @@ int RunSearch(const QStringList &AArgs)
         return exitCode;
     quint64 fid = 0;
     if (!ParseUInt(pos[0], 0, 65535, fid))
-        return UsageError(QStringLiteral("search expects FID as a whole number"));
+        return UsageError(QCoreApplication::translate("CliRead", "search očekává FID jako celé číslo"));
     const QDateTime when = QDateTime::fromString(pos[1], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!when.isValid())
-        return UsageError(QStringLiteral("search expects the time as \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(pos[1]));
+        return UsageError(QCoreApplication::translate(
+                              "CliRead", "search očekává čas ve tvaru \"YYYY-MM-DD HH:MM:SS\", ne \"%1\"")
+                              .arg(pos[1]));
     const TDateTime dt = DateTimeFromQt(when);
     return RunMeterRequest(conn, [fid, dt](TDUR207Client &AClient, uint8_t AUnit, const TCliFinish &AFinish) {
         TBinding binding = AClient.Bind(AClient.on_zur_search_file_record, [AFinish](uint8_t AID, TMBCBError ACode, const QString &AText,

@@ -84,7 +84,7 @@ QString ReadConfig(TDUR207Client &AClient, uint8_t AUnit, void (TDUR207Client::*
         if (ACode != cbeNoError)
             error = AText.isEmpty() ? MBErrorText(ACode) : AText;
         else if (AID != AUnit)
-            error = QStringLiteral("answer from unit %1").arg(AID);
+            error = QCoreApplication::translate("CliRecord", "odpověď od jednotky %1").arg(AID);
         else
             AOut = AData;
         done = true;
@@ -117,11 +117,12 @@ int RunRecord(const QStringList &AArgs)
             continue;
         }
         if (!ParseUInt(value, 1, 365ull * 86400, seconds))
-            return UsageError(QStringLiteral("--seconds expects a whole number of seconds"));
+            return UsageError(
+                QCoreApplication::translate("CliRecord", "--seconds očekává celý počet sekund"));
         --i;
     }
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return UsageError(QStringLiteral("record expects FILE [--seconds N]"));
+        return UsageError(QCoreApplication::translate("CliRecord", "record očekává SOUBOR [--seconds N]"));
     const QString fileName = args[0];
 
     QTextStream err(stderr);
@@ -142,7 +143,8 @@ int RunRecord(const QStringList &AArgs)
         error = ReadConfig(client, conn.unit, &TDUR207Client::zur_read_config_user,
                            &TDUR207Client::on_zur_read_config_user, user);
     if (!error.isEmpty()) {
-        err << "rovav-cli: configuration: " << error << "\n";
+        err << "rovav-cli: " << QCoreApplication::translate("CliRecord", "konfigurace: %1").arg(error)
+            << "\n";
         return kExitFailed;
     }
 
@@ -191,7 +193,10 @@ int RunRecord(const QStringList &AArgs)
     });
     bindings.push_back(client.Bind(client.onPortOpenClose, [&](bool AOpened, const QString &AText) {
         if (!AOpened) {
-            err << "rovav-cli: port closed" << (AText.isEmpty() ? QString() : QStringLiteral(": ") + AText) << "\n";
+            err << "rovav-cli: "
+                << (AText.isEmpty() ? QCoreApplication::translate("CliRecord", "port uzavřen")
+                                    : QCoreApplication::translate("CliRecord", "port uzavřen: %1").arg(AText))
+                << "\n";
             exitCode = kExitFailed;
             loop.quit();
         }
@@ -205,7 +210,7 @@ int RunRecord(const QStringList &AArgs)
     if (seconds > 0)
         QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
 
-    err << "rovav-cli: recording to " << fileName << "\n";
+    err << "rovav-cli: " << QCoreApplication::translate("CliRecord", "záznam do %1").arg(fileName) << "\n";
     err.flush();
     client.zur_read_status(conn.unit);
     poll.start();
@@ -215,7 +220,7 @@ int RunRecord(const QStringList &AArgs)
     bindings.clear();
     const int rows = live.History.ValuesCount();
     live.Log.StopLog();
-    err << "rovav-cli: " << rows << " records written\n";
+    err << "rovav-cli: " << QCoreApplication::translate("CliRecord", "zapsáno záznamů: %1").arg(rows) << "\n";
     return exitCode;
 }
 

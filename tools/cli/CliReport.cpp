@@ -11,6 +11,7 @@
 #include "report/ReportDocument.h"
 #include "report/ReportPdf.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -18,9 +19,15 @@ namespace cli {
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "report energy|voltage --from \"FROM\" --to \"TO\" [--serial S ...] [--db URL | --card DIR | "
-    "connection options] [--nominal V] [--thd-limit P] -o FILE.pdf|FILE.csv");
+const char *const kUsage = QT_TRANSLATE_NOOP(
+    "CliReport",
+    "report energy|voltage --from \"OD\" --to \"DO\" [--serial S ...] [--db URL | --card SLOŽKA | "
+    "volby připojení] [--nominal V] [--thd-limit P] -o SOUBOR.pdf|SOUBOR.csv");
+
+QString Usage()
+{
+    return QCoreApplication::translate("CliReport", kUsage);
+}
 
 // "--name VALUE" / "--name=VALUE", every occurrence; false when a value is missing.
 bool TakeAll(QStringList &AArgs, const QString &AName, QStringList &AValues)
@@ -103,7 +110,7 @@ std::optional<TReportMeterData> LoadOnline(const TCliConnection &AConn, TDateTim
     }
     TCliLoadResult result;
     if (!CliLoadOnline(AConn, kDUR207FidP2, AFrom, ATo, result)) {
-        *AError = QStringLiteral("Elektroměr nelze číst.");
+        *AError = QCoreApplication::translate("CliReport", "Elektroměr nelze číst.");
         return std::nullopt;
     }
     if (!result.Message.isEmpty()) {
@@ -111,7 +118,8 @@ std::optional<TReportMeterData> LoadOnline(const TCliConnection &AConn, TDateTim
         return std::nullopt;
     }
     TReportMeterData data;
-    data.Identity = ReportIdentityFromConfig(QStringLiteral("elektroměr online"), factory, user);
+    data.Identity = ReportIdentityFromConfig(QCoreApplication::translate("CliReport", "elektroměr online"),
+                                             factory, user);
     data.Records = std::move(result.Agg);
     return data;
 }
@@ -140,31 +148,37 @@ int RunReport(const QStringList &AArgs)
         || !TakeOne(args, QStringLiteral("-o"), out) || !TakeOne(args, QStringLiteral("--nominal"), nominalText)
         || !TakeOne(args, QStringLiteral("--thd-limit"), thdText)
         || !TakeAll(args, QStringLiteral("--serial"), serials))
-        return UsageError(QStringLiteral("missing or repeated option value; usage: ") + kUsage);
+        return UsageError(
+            QCoreApplication::translate("CliReport", "chybějící nebo opakovaná hodnota volby; použití: %1")
+                .arg(Usage()));
     const bool online = HasConnectionOption(args);
     TCliConnection conn;
     if (online)
         if (const QString error = TakeConnectionOptions(args, conn); !error.isEmpty())
             return UsageError(error);
     if (args.size() != 1 || (args[0] != QLatin1String("energy") && args[0] != QLatin1String("voltage")))
-        return UsageError(QStringLiteral("usage: ") + kUsage);
+        return UsageError(QCoreApplication::translate("CliReport", "použití: %1").arg(Usage()));
     const TReportKind kind = args[0] == QLatin1String("energy") ? rkEnergy : rkVoltage;
     if (int(!db.isEmpty()) + int(!card.isEmpty()) + int(online) > 1)
-        return UsageError(QStringLiteral("give one source: --db, --card or a connection"));
+        return UsageError(
+            QCoreApplication::translate("CliReport", "zadejte jeden zdroj: --db, --card nebo připojení"));
     if (out.isEmpty() || !(out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                            || out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)))
-        return UsageError(QStringLiteral("-o FILE.pdf or -o FILE.csv is required"));
+        return UsageError(
+            QCoreApplication::translate("CliReport", "je nutná volba -o SOUBOR.pdf nebo -o SOUBOR.csv"));
     TDateTime from = 0, to = 0;
     if (!ParseCliDateTime(fromText, from) || !ParseCliDateTime(toText, to))
-        return UsageError(QStringLiteral("--from and --to take \"YYYY-MM-DD[ HH:MM[:SS]]\""));
+        return UsageError(
+            QCoreApplication::translate("CliReport", "--from a --to mají tvar \"YYYY-MM-DD[ HH:MM[:SS]]\""));
     if (toText.trimmed().size() == 10)
         to += 1.0; // a date-only end includes that day
     const TReportPeriod period{ReportSecs(from), ReportSecs(to)};
     if (period.To <= period.From)
-        return UsageError(QStringLiteral("--to must lie after --from"));
+        return UsageError(QCoreApplication::translate("CliReport", "--to musí ležet za --from"));
     double nominal = 0, thd = 0;
     if (!ParseNumber(nominalText, nominal) || !ParseNumber(thdText, thd))
-        return UsageError(QStringLiteral("--nominal and --thd-limit take a number"));
+        return UsageError(
+            QCoreApplication::translate("CliReport", "--nominal a --thd-limit očekávají číslo"));
 
     QTextStream err(stderr);
     std::unique_ptr<TArchive> archive;
@@ -189,7 +203,8 @@ int RunReport(const QStringList &AArgs)
     if (serials.isEmpty())
         serials = source->Serials();
     if (serials.isEmpty()) {
-        err << "rovav-cli: no meter to report on\n";
+        err << "rovav-cli: " << QCoreApplication::translate("CliReport", "žádný elektroměr pro sestavu")
+            << "\n";
         return kExitFailed;
     }
     // The record before the period carries the counters at its start.

@@ -10,6 +10,7 @@
 
 #include "service/BusScanner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -28,7 +29,7 @@ bool TakeOption(QStringList &AArgs, const QString &AName, QString &AValue, QStri
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         if (AArgs[i] == AName) {
             if (i + 1 >= AArgs.size()) {
-                AError = QStringLiteral("%1 needs a value").arg(AName);
+                AError = QCoreApplication::translate("CliScan", "%1 vyžaduje hodnotu").arg(AName);
                 return false;
             }
             AValue = AArgs[i + 1];
@@ -57,14 +58,18 @@ QString ParseScanOptions(QStringList AArgs, TBusScanOptions &AOut)
         quint64 first = 0, last = 0;
         if (range.size() > 2 || !ParseUInt(range[0], 1, 247, first) ||
             !ParseUInt(range.size() == 2 ? range[1] : range[0], 1, 247, last) || first > last)
-            return QStringLiteral("--units expects FIRST-LAST within 1..247, not \"%1\"").arg(value);
+            return QCoreApplication::translate("CliScan",
+                                               "--units očekává PRVNÍ-POSLEDNÍ v rozsahu 1..247, ne \"%1\"")
+                .arg(value);
         AOut.FirstUnit = uint8_t(first);
         AOut.LastUnit = uint8_t(last);
     }
     if (TakeOption(AArgs, QStringLiteral("--timeout-margin"), value, error)) {
         quint64 ms = 0;
         if (!ParseUInt(value, 0, 60000, ms))
-            return QStringLiteral("--timeout-margin expects milliseconds 0..60000, not \"%1\"").arg(value);
+            return QCoreApplication::translate("CliScan",
+                                               "--timeout-margin očekává milisekundy 0..60000, ne \"%1\"")
+                .arg(value);
         AOut.MarginMs = int(ms);
     }
     if (const qsizetype i = AArgs.indexOf(QStringLiteral("--stop-at-first")); i >= 0) {
@@ -77,14 +82,14 @@ QString ParseScanOptions(QStringList AArgs, TBusScanOptions &AOut)
     if (QString e = TakeConnectionOptions(AArgs, conn); !e.isEmpty())
         return e;
     if (!AArgs.isEmpty())
-        return QStringLiteral("scan: unexpected argument \"%1\"").arg(AArgs.first());
+        return QCoreApplication::translate("CliScan", "scan: nečekaný argument \"%1\"").arg(AArgs.first());
     AOut.PortType = conn.type;
     AOut.Host = conn.host;
     AOut.Port = conn.port;
     AOut.Device = conn.device;
     if (conn.type != mbpSerial) {
         if (!bauds.isEmpty() || !parities.isEmpty())
-            return QStringLiteral("--baud and --parity apply to --rtu only");
+            return QCoreApplication::translate("CliScan", "--baud a --parity platí jen pro --rtu");
         return {};
     }
     // Without lists, the setting of --rtu DEVICE[:BAUD[:PARITY]].
@@ -94,7 +99,9 @@ QString ParseScanOptions(QStringList AArgs, TBusScanOptions &AOut)
     FillBaudRateList(rates);
     for (const QString &b : bauds) {
         if (!rates.contains(b.trimmed()))
-            return QStringLiteral("--baud expects rates such as 9600,19200,115200, not \"%1\"").arg(b);
+            return QCoreApplication::translate("CliScan",
+                                               "--baud očekává rychlosti jako 9600,19200,115200, ne \"%1\"")
+                .arg(b);
         baudList.push_back(BaudRateFromText(b.trimmed(), br115200));
     }
     for (const QString &p : parities) {
@@ -106,7 +113,7 @@ QString ParseScanOptions(QStringList AArgs, TBusScanOptions &AOut)
         else if (t == QLatin1String("O") || t == QLatin1String("OP"))
             parityList.push_back(ptODD);
         else
-            return QStringLiteral("--parity expects N, E, O, not \"%1\"").arg(p);
+            return QCoreApplication::translate("CliScan", "--parity očekává N, E, O, ne \"%1\"").arg(p);
     }
     if (baudList.empty())
         baudList.push_back(conn.baud);

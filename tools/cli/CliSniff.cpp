@@ -10,6 +10,7 @@
 #include "meter/DUR207FrameNames.h"
 #include "modbus/ModbusSniffer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -35,34 +36,41 @@ int RunSniff(const QStringList &AArgs)
     for (qsizetype i = 0; i < AArgs.size(); ++i) {
         const QString &a = AArgs[i];
         if (i + 1 >= AArgs.size())
-            return UsageError(QStringLiteral("unexpected \"%1\"").arg(a));
+            return UsageError(QCoreApplication::translate("CliSniff", "nečekané \"%1\"").arg(a));
         const QString v = AArgs[++i];
         if (a == QLatin1String("--rtu"))
             device = v;
         else if (a == QLatin1String("--baud")) {
             if (!ParseUInt(v, 50, 4000000, baud))
-                return UsageError(QStringLiteral("--baud expects bits per second, not \"%1\"").arg(v));
+                return UsageError(
+                    QCoreApplication::translate("CliSniff", "--baud očekává bity za sekundu, ne \"%1\"")
+                        .arg(v));
         } else if (a == QLatin1String("--parity"))
             parityText = v.toUpper();
         else if (a == QLatin1String("--seconds")) {
             if (!ParseUInt(v, 1, 864000, seconds))
-                return UsageError(QStringLiteral("--seconds expects 1..864000, not \"%1\"").arg(v));
+                return UsageError(
+                    QCoreApplication::translate("CliSniff", "--seconds očekává 1..864000, ne \"%1\"").arg(v));
         } else if (a == QLatin1String("--answer-timeout")) {
             if (!ParseUInt(v, 1, 60000, answerTimeoutMs))
-                return UsageError(QStringLiteral("--answer-timeout expects milliseconds 1..60000, not \"%1\"").arg(v));
+                return UsageError(QCoreApplication::translate(
+                                      "CliSniff", "--answer-timeout očekává milisekundy 1..60000, ne \"%1\"")
+                                      .arg(v));
         } else {
-            return UsageError(QStringLiteral("unknown option \"%1\"").arg(a));
+            return UsageError(QCoreApplication::translate("CliSniff", "neznámá volba \"%1\"").arg(a));
         }
     }
     if (device.isEmpty() || baud == 0)
-        return UsageError(QStringLiteral("sniff needs --rtu DEVICE and --baud B"));
+        return UsageError(
+            QCoreApplication::translate("CliSniff", "sniff vyžaduje --rtu ZAŘÍZENÍ a --baud B"));
     TComPortParity parity = ptNONE;
     if (parityText == QLatin1String("E"))
         parity = ptEVEN;
     else if (parityText == QLatin1String("O"))
         parity = ptODD;
     else if (parityText != QLatin1String("N"))
-        return UsageError(QStringLiteral("--parity expects N, E or O, not \"%1\"").arg(parityText));
+        return UsageError(QCoreApplication::translate("CliSniff", "--parity očekává N, E nebo O, ne \"%1\"")
+                              .arg(parityText));
 
     TRtuLineReader line;
     if (const QString error = line.Open(device, uint32_t(baud), parity); !error.isEmpty()) {
@@ -96,7 +104,9 @@ int RunSniff(const QStringList &AArgs)
     bool failed = false;
     while (!gStop && (seconds == 0 || run.elapsed() < qint64(seconds) * 1000)) {
         if (!line.ReadChunk(chunk, 50, silence)) {
-            QTextStream(stderr) << "rovav-cli: the line " << device << " failed\n";
+            QTextStream(stderr) << "rovav-cli: "
+                                << QCoreApplication::translate("CliSniff", "linka %1 selhala").arg(device)
+                                << "\n";
             failed = true;
             break;
         }

@@ -10,6 +10,7 @@
 
 #include "storage/ProfileTables.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -34,19 +35,23 @@ int ParseTableArgs(const QString &AVerb, QStringList AArgs, TTableArgs &AOut)
         bool valid = false;
         AOut.Group = PSGroupFromInt(value, &valid);
         if (!ok || !valid)
-            return UsageError(QStringLiteral("%1 expects --group 0..11").arg(AVerb));
+            return UsageError(QCoreApplication::translate("CliTable", "%1 očekává --group 0..11").arg(AVerb));
         AOut.GroupMode = true;
         AArgs.remove(g, 2);
     }
     if (AArgs.size() != 2)
-        return UsageError(QStringLiteral("%1 expects FID \"DATE\" [--group G]").arg(AVerb));
+        return UsageError(
+            QCoreApplication::translate("CliTable", "%1 očekává FID \"DATUM\" [--group G]").arg(AVerb));
     bool ok = false;
     AOut.Fid = AArgs[0].toUInt(&ok);
     if (!ok || AOut.Fid < 1 || AOut.Fid > 4)
-        return UsageError(QStringLiteral("%1 expects FID 1..4, not \"%2\"").arg(AVerb, AArgs[0]));
+        return UsageError(
+            QCoreApplication::translate("CliTable", "%1 očekává FID 1..4, ne \"%2\"").arg(AVerb, AArgs[0]));
     TDateTime when = 0;
     if (!ParseCliDateTime(AArgs[1], when))
-        return UsageError(QStringLiteral("%1 expects DATE as \"YYYY-MM-DD [HH:MM]\"").arg(AVerb));
+        return UsageError(
+            QCoreApplication::translate("CliTable", "%1 očekává DATUM ve tvaru \"YYYY-MM-DD [HH:MM]\"")
+                .arg(AVerb));
     const TPSViewControls controls = PSView::Normalise(AOut.Fid, {when, when});
     AOut.From = PSView::ViewFrom(AOut.Fid, controls);
     AOut.To = PSView::ViewTo(AOut.Fid, AOut.From);

@@ -4,6 +4,8 @@
 
 #include "CliVerbs.h"
 
+#include "base/Language.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -39,34 +41,37 @@ namespace {
 
 const cli::TCliVerb kVerbs[] = {
     // (verb table)
-    {"hex-info", "hex-info FILE          used range and checksums of an Intel HEX image", cli::RunHexInfo},
-    {"fwp-info", "fwp-info FILE          contents of a firmware package", cli::RunFwpInfo},
-    {"fwp-pack", "fwp-pack OUT --api HEX [--boot HEX] [options]  write a firmware package", cli::RunFwpPack},
-    {"fw-update", "fw-update FILE [--force]  update the meter's firmware from a package", cli::RunFwUpdate},
-    {"read", "read NAME              one meter record as JSON (config_factory, status, energy, ...)", cli::RunRead},
-    {"mfile", "mfile INDEX            one entry of the measurement history", cli::RunMFile},
-    {"record", "record FILE [--seconds N]  log the measurement history as CSV until N s or Ctrl+C", cli::RunRecord},
-    {"filerec-aggregated", "filerec-aggregated FID RECNO  one P2..P4 profile record", cli::RunFilerecAggregated},
-    {"filerec-mstream", "filerec-mstream RECNO  one P1 profile record", cli::RunFilerecMstream},
-    {"search", "search FID \"YYYY-MM-DD HH:MM:SS\"  find a profile record by time", cli::RunSearch},
-    {"devices", "devices FILE           the entries of a device list (.zur)", cli::RunDevices},
-    {"card", "card DIR info | card DIR search FID \"YYYY-MM-DD HH:MM:SS\"  records and search of a card copy", cli::RunCard},
-    {"profile", "profile FID \"FROM\" \"TO\"  the records of a profile interval as the Data page loads them", cli::RunProfile},
-    {"table", "table FID \"DATE\" [--group G]  the Data page's table of the interval holding DATE, as CSV", cli::RunTable},
-    {"report", "report energy|voltage --from \"FROM\" --to \"TO\" [--serial S ...] [--db URL | --card DIR | connection options] [--nominal V] [--thd-limit P] -o FILE.pdf|FILE.csv  energy or voltage-quality report", cli::RunReport},
-    {"archive", "archive [--db URL] meters | gaps | table FID \"DATE\" --serial S [--group G] | profile FID \"FROM\" \"TO\" --serial S | import-card DIR  the history database", cli::RunArchive},
-    {"raw", "raw FC ADDR COUNT|VALUES... [--repeat MS [--times N]] [--yes]  one Modbus request (FC 3, 4, 6, 16, 20, 23); writes take the PIN from ROVAV_PIN", cli::RunRaw},
-    {"sniff", "sniff --rtu DEVICE --baud B [--parity N|E|O] [--seconds N]  decode another master's traffic on a serial line", cli::RunSniff},
-    {"scan", "scan --rtu DEVICE --baud B1,B2 --parity N,E | --tcp|--udp HOST:PORT [--units 1-247] [--timeout-margin MS] [--stop-at-first]  find the meters on a line", cli::RunScan},
+    {"hex-info", QT_TRANSLATE_NOOP("CliMain", "hex-info SOUBOR        použitý rozsah a kontrolní součty obrazu Intel HEX"), cli::RunHexInfo},
+    {"fwp-info", QT_TRANSLATE_NOOP("CliMain", "fwp-info SOUBOR        obsah balíčku firmwaru"), cli::RunFwpInfo},
+    {"fwp-pack", QT_TRANSLATE_NOOP("CliMain", "fwp-pack VÝSTUP --api HEX [--boot HEX] [volby]  zapíše balíček firmwaru"), cli::RunFwpPack},
+    {"fw-update", QT_TRANSLATE_NOOP("CliMain", "fw-update SOUBOR [--force]  aktualizace firmwaru elektroměru z balíčku"), cli::RunFwUpdate},
+    {"read", QT_TRANSLATE_NOOP("CliMain", "read JMÉNO             jeden záznam elektroměru jako JSON (config_factory, status, energy, ...)"), cli::RunRead},
+    {"mfile", QT_TRANSLATE_NOOP("CliMain", "mfile INDEX            jedna položka historie měření"), cli::RunMFile},
+    {"record", QT_TRANSLATE_NOOP("CliMain", "record SOUBOR [--seconds N]  zapisuje historii měření jako CSV do uplynutí N s nebo do Ctrl+C"), cli::RunRecord},
+    {"filerec-aggregated", QT_TRANSLATE_NOOP("CliMain", "filerec-aggregated FID RECNO  jeden záznam profilu P2..P4"), cli::RunFilerecAggregated},
+    {"filerec-mstream", QT_TRANSLATE_NOOP("CliMain", "filerec-mstream RECNO  jeden záznam profilu P1"), cli::RunFilerecMstream},
+    {"search", QT_TRANSLATE_NOOP("CliMain", "search FID \"YYYY-MM-DD HH:MM:SS\"  vyhledá záznam profilu podle času"), cli::RunSearch},
+    {"devices", QT_TRANSLATE_NOOP("CliMain", "devices SOUBOR         položky seznamu elektroměrů (.zur)"), cli::RunDevices},
+    {"card", QT_TRANSLATE_NOOP("CliMain", "card SLOŽKA info | card SLOŽKA search FID \"YYYY-MM-DD HH:MM:SS\"  záznamy a vyhledávání v kopii SD karty"), cli::RunCard},
+    {"profile", QT_TRANSLATE_NOOP("CliMain", "profile FID \"OD\" \"DO\"  záznamy intervalu profilu tak, jak je načítá stránka Data"), cli::RunProfile},
+    {"table", QT_TRANSLATE_NOOP("CliMain", "table FID \"DATUM\" [--group G]  tabulka stránky Data pro interval obsahující DATUM, jako CSV"), cli::RunTable},
+    {"report", QT_TRANSLATE_NOOP("CliMain", "report energy|voltage --from \"OD\" --to \"DO\" [--serial S ...] [--db URL | --card SLOŽKA | volby připojení] [--nominal V] [--thd-limit P] -o SOUBOR.pdf|SOUBOR.csv  sestava energie nebo kvality napětí"), cli::RunReport},
+    {"archive", QT_TRANSLATE_NOOP("CliMain", "archive [--db URL] meters | gaps | table FID \"DATUM\" --serial S [--group G] | profile FID \"OD\" \"DO\" --serial S | import-card SLOŽKA  databáze historie"), cli::RunArchive},
+    {"raw", QT_TRANSLATE_NOOP("CliMain", "raw FC ADRESA POČET|HODNOTY... [--repeat MS [--times N]] [--yes]  jeden požadavek Modbus (FC 3, 4, 6, 16, 20, 23); zápisy berou PIN z ROVAV_PIN"), cli::RunRaw},
+    {"sniff", QT_TRANSLATE_NOOP("CliMain", "sniff --rtu ZAŘÍZENÍ --baud B [--parity N|E|O] [--seconds N]  dekóduje provoz jiného mastera na sériové lince"), cli::RunSniff},
+    {"scan", QT_TRANSLATE_NOOP("CliMain", "scan --rtu ZAŘÍZENÍ --baud B1,B2 --parity N,E | --tcp|--udp HOST:PORT [--units 1-247] [--timeout-margin MS] [--stop-at-first]  vyhledá elektroměry na lince"), cli::RunScan},
     {nullptr, nullptr, nullptr},
 };
 
 void PrintUsage(QTextStream &AOut)
 {
-    AOut << "usage: rovav-cli [connection options] [--monitor FILE] VERB [arguments]\n\nverbs:\n";
+    AOut << QCoreApplication::translate("CliMain",
+                                        "použití: rovav-cli [volby připojení] [--monitor SOUBOR] PŘÍKAZ [argumenty]")
+         << "\n\n"
+         << QCoreApplication::translate("CliMain", "příkazy:") << "\n";
     for (const auto &v : kVerbs)
         if (v.name)
-            AOut << "  " << v.synopsis << "\n";
+            AOut << "  " << QCoreApplication::translate("CliMain", v.synopsis) << "\n";
 }
 
 } // namespace
@@ -74,7 +79,8 @@ void PrintUsage(QTextStream &AOut)
 int cli::UsageError(const QString &AMessage)
 {
     QTextStream err(stderr);
-    err << "rovav-cli: " << AMessage << "\n(run rovav-cli --help for the list of verbs)\n";
+    err << "rovav-cli: " << AMessage << "\n"
+        << QCoreApplication::translate("CliMain", "(seznam příkazů vypíše rovav-cli --help)") << "\n";
     return kExitUsage;
 }
 
@@ -89,6 +95,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app =
         needsGui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    InstallUiLanguage(ResolveUiLanguage(ViewerLanguageChoice()));
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
         QTextStream out(stdout);
@@ -103,5 +110,5 @@ int main(int argc, char *argv[])
             }
         }
     }
-    return cli::UsageError(QStringLiteral("no verb given"));
+    return cli::UsageError(QCoreApplication::translate("CliMain", "není zadán příkaz"));
 }

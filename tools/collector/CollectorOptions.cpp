@@ -1,5 +1,7 @@
 #include "CollectorOptions.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -10,7 +12,11 @@ int ToInt(const QString &AOption, const QString &AValue, int AMin, int AMax)
     const int v = AValue.toInt(&ok);
     if (!ok || v < AMin || v > AMax)
         throw ECollectorUsage(
-            QStringLiteral("%1: expected a number %2..%3, got \"%4\"").arg(AOption).arg(AMin).arg(AMax).arg(AValue));
+            QCoreApplication::translate("CollectorOptions", "%1: očekáváno číslo %2..%3, zadáno \"%4\"")
+                .arg(AOption)
+                .arg(AMin)
+                .arg(AMax)
+                .arg(AValue));
     return v;
 }
 
@@ -18,23 +24,28 @@ int ToInt(const QString &AOption, const QString &AValue, int AMin, int AMax)
 
 QString CollectorUsage()
 {
-    return QStringLiteral(
-        "usage: rovav-collector --list DEVICES.zur [--db URL] [--profiles 1,2,3,4] [--live-interval SECONDS]\n"
-        "                       [--jobs N] [--metrics [HOST:]PORT] [--mqtt URL [--mqtt-ca FILE]\n"
-        "                       [--mqtt-credentials FILE]] [--once] [-v]\n"
-        "  --list FILE              device list; every entry is a meter to keep (re-read when it changes)\n"
-        "  --db URL                 sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME[?host=/socket/dir]\n"
-        "                           (default: ~/.local/share/rovav/archive.sqlite;\n"
-        "                           the password comes from PGPASSWORD or ~/.pgpass)\n"
-        "  --profiles LIST          profiles to keep, of 1,2,3,4 (default all)\n"
-        "  --live-interval SECONDS  seconds between live snapshots (default 60, 0: none)\n"
-        "  --jobs N                 links read in parallel (default 16)\n"
-        "  --metrics [HOST:]PORT    serve GET /metrics for Prometheus (host default 127.0.0.1)\n"
-        "  --mqtt URL               publish live data to mqtt://HOST:PORT or mqtts://HOST:PORT\n"
-        "  --mqtt-ca FILE           CA certificates for mqtts://\n"
-        "  --mqtt-credentials FILE  \"user NAME\" and \"password SECRET\" lines; mode 0600 only\n"
-        "  --once                   one pass over every meter, then exit (0: all read, 3: some failed)\n"
-        "  -v                       log every request\n");
+    return QCoreApplication::translate(
+        "CollectorOptions",
+        "použití: rovav-collector --list ELEKTROMĚRY.zur [--db URL] [--profiles 1,2,3,4] [--live-interval "
+        "SEKUNDY]\n"
+        "                         [--jobs N] [--metrics [HOST:]PORT] [--mqtt URL [--mqtt-ca SOUBOR]\n"
+        "                         [--mqtt-credentials SOUBOR]] [--once] [-v]\n"
+        "  --list SOUBOR              seznam elektroměrů; každá položka je elektroměr ke sledování (znovu "
+        "načten při změně)\n"
+        "  --db URL                   sqlite:CESTA nebo "
+        "postgresql://UŽIVATEL@HOST:PORT/DATABÁZE[?host=/složka/soketu]\n"
+        "                             (výchozí: ~/.local/share/rovav/archive.sqlite;\n"
+        "                             heslo se bere z PGPASSWORD nebo ~/.pgpass)\n"
+        "  --profiles SEZNAM          sledované profily z 1,2,3,4 (výchozí všechny)\n"
+        "  --live-interval SEKUNDY    sekundy mezi okamžitými snímky (výchozí 60, 0: žádné)\n"
+        "  --jobs N                   počet linek čtených souběžně (výchozí 16)\n"
+        "  --metrics [HOST:]PORT      poskytuje GET /metrics pro Prometheus (výchozí host 127.0.0.1)\n"
+        "  --mqtt URL                 publikuje okamžitá data na mqtt://HOST:PORT nebo mqtts://HOST:PORT\n"
+        "  --mqtt-ca SOUBOR           certifikáty CA pro mqtts://\n"
+        "  --mqtt-credentials SOUBOR  řádky \"user JMÉNO\" a \"password HESLO\"; jen s právy 0600\n"
+        "  --once                     jeden průchod všemi elektroměry, pak konec (0: vše přečteno, 3: něco "
+        "selhalo)\n"
+        "  -v                         zaznamenává každý požadavek\n");
 }
 
 TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
@@ -65,20 +76,23 @@ TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
         static const QStringList withValue{"--list",    "--db",   "--profiles", "--live-interval",   "--jobs",
                                           "--metrics", "--mqtt", "--mqtt-ca",  "--mqtt-credentials"};
         if (!withValue.contains(a))
-            throw ECollectorUsage(QStringLiteral("unknown argument: %1").arg(AArgs[i]));
+            throw ECollectorUsage(
+                QCoreApplication::translate("CollectorOptions", "neznámý argument: %1").arg(AArgs[i]));
         if (!inlineValue) {
             if (i + 1 >= AArgs.size())
-                throw ECollectorUsage(QStringLiteral("%1: value missing").arg(a));
+                throw ECollectorUsage(
+                    QCoreApplication::translate("CollectorOptions", "%1: chybí hodnota").arg(a));
             v = AArgs[++i];
         }
         if (a == QLatin1String("--list")) {
             if (v.isEmpty())
-                throw ECollectorUsage(QStringLiteral("--list: file name missing"));
+                throw ECollectorUsage(
+                    QCoreApplication::translate("CollectorOptions", "--list: chybí jméno souboru"));
             o.ListFile = v;
             listGiven = true;
         } else if (a == QLatin1String("--db")) {
             if (v.isEmpty())
-                throw ECollectorUsage(QStringLiteral("--db: URL missing"));
+                throw ECollectorUsage(QCoreApplication::translate("CollectorOptions", "--db: chybí URL"));
             o.DbUrl = v;
         } else if (a == QLatin1String("--profiles")) {
             o.Profiles.clear();
@@ -99,12 +113,17 @@ TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
                 if (o.MetricsHost.startsWith(QLatin1Char('[')) && o.MetricsHost.endsWith(QLatin1Char(']')))
                     o.MetricsHost = o.MetricsHost.mid(1, o.MetricsHost.size() - 2);
                 if (o.MetricsHost.isEmpty())
-                    throw ECollectorUsage(QStringLiteral("--metrics: host missing before \":\""));
+                    throw ECollectorUsage(
+                        QCoreApplication::translate("CollectorOptions", "--metrics: před \":\" chybí host"));
             }
             o.MetricsPort = ToInt(a, v.mid(colon + 1), 0, 65535);
         } else if (a == QLatin1String("--mqtt")) {
             if (!v.startsWith(QLatin1String("mqtt://")) && !v.startsWith(QLatin1String("mqtts://")))
-                throw ECollectorUsage(QStringLiteral("--mqtt: expected mqtt://HOST:PORT or mqtts://HOST:PORT, got \"%1\"").arg(v));
+                throw ECollectorUsage(
+                    QCoreApplication::translate(
+                        "CollectorOptions",
+                        "--mqtt: očekáváno mqtt://HOST:PORT nebo mqtts://HOST:PORT, zadáno \"%1\"")
+                        .arg(v));
             o.MqttUrl = v;
         } else if (a == QLatin1String("--mqtt-ca")) {
             o.MqttCaFile = v;
@@ -113,6 +132,6 @@ TCollectorOptions ParseCollectorOptions(const QStringList &AArgs)
         }
     }
     if (!listGiven && !o.Help)
-        throw ECollectorUsage(QStringLiteral("--list is required"));
+        throw ECollectorUsage(QCoreApplication::translate("CollectorOptions", "volba --list je povinná"));
     return o;
 }

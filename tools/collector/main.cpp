@@ -1,6 +1,7 @@
 // rovav-collector: keeps every meter of a device list in the history
 // archive. See README.md in this folder.
 
+#include "base/Language.h"
 #include "Collector.h"
 #include "CollectorHttp.h"
 #include "CollectorMetrics.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rovav"));
+    InstallUiLanguage(ResolveUiLanguage(ViewerLanguageChoice()));
     QTextStream out(stdout), err(stderr);
     TCollectorOptions options;
     try {
@@ -50,7 +52,8 @@ int main(int argc, char *argv[])
     // the handler.
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-        err << "rovav-collector: cannot set up signal handling\n";
+        err << "rovav-collector: "
+            << QCoreApplication::translate("CollectorMain", "nelze nastavit obsluhu signálů") << "\n";
         return kCollectorExitFatal;
     }
     gSignalFd = fds[0];

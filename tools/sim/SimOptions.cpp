@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -61,29 +62,31 @@ bool ParseSimDateTime(const QString &AText, TSimWallMs &AResult)
 
 QString SimUsage()
 {
-    return QStringLiteral(
-        "usage: dur207-sim [options]\n"
-        "  --tcp HOST:PORT          Modbus TCP (port 0: any free port)\n"
-        "  --udp HOST:PORT          Modbus over UDP\n"
-        "  --rtu DEVICE[:BAUD[:PARITY]]  Modbus RTU on a serial device (parity N, E or O);\n"
-        "                           DEVICE pty: a new pseudo-terminal, its path printed\n"
-        "  --meter-lines B:P,...    with --rtu pty: meter k answers only at baud B and parity P\n"
-        "  --unit N                 unit id 1..247 (default 1)\n"
-        "  --meters N               N meters: consecutive TCP/UDP ports, or unit ids N.. on one line\n"
-        "  --gateway                with --meters: one TCP/UDP port answering unit ids UNIT..UNIT+N-1\n"
-        "  --serial-number N        production serial number\n"
-        "  --voltage 230|57         voltage class\n"
-        "  --current-ma 5000|1000|25000  nominal current\n"
-        "  --pin N                  PIN (default 0)\n"
-        "  --access-code N          factory access code (default 20700)\n"
-        "  --seed N                 seed of the simulated measurements\n"
-        "  --start \"YYYY-MM-DD HH:MM:SS\"  meter clock at start (default: now)\n"
-        "  --ring N                 measurement ring records (default 8)\n"
-        "  --history-days N         profile history generated at start (default 35)\n"
-        "  --capacity P1,P2,P3,P4   profile capacities in records (default 2000,2976,400,120)\n"
-        "  --card DIR               write the card folder of the current state and exit\n"
-        "  --faults LIST            injected faults, see README.md\n"
-        "  -v                       log every request\n");
+    return QCoreApplication::translate(
+        "SimOptions",
+        "použití: dur207-sim [volby]\n"
+        "  --tcp HOST:PORT          Modbus TCP (port 0: libovolný volný port)\n"
+        "  --udp HOST:PORT          Modbus přes UDP\n"
+        "  --rtu ZAŘÍZENÍ[:RYCHLOST[:PARITA]]  Modbus RTU na sériovém zařízení (parita N, E nebo O);\n"
+        "                           ZAŘÍZENÍ pty: nový pseudoterminál, vypíše se jeho cesta\n"
+        "  --meter-lines B:P,...    s --rtu pty: elektroměr k odpovídá jen při rychlosti B a paritě P\n"
+        "  --unit N                 adresa jednotky 1..247 (výchozí 1)\n"
+        "  --meters N               N elektroměrů: po sobě jdoucí porty TCP/UDP, nebo adresy N.. na jedné "
+        "lince\n"
+        "  --gateway                s --meters: jeden port TCP/UDP odpovídá adresám UNIT..UNIT+N-1\n"
+        "  --serial-number N        výrobní číslo\n"
+        "  --voltage 230|57         napěťová třída\n"
+        "  --current-ma 5000|1000|25000  jmenovitý proud\n"
+        "  --pin N                  PIN (výchozí 0)\n"
+        "  --access-code N          výrobní přístupový kód (výchozí 20700)\n"
+        "  --seed N                 semínko simulovaných měření\n"
+        "  --start \"YYYY-MM-DD HH:MM:SS\"  hodiny elektroměru při startu (výchozí: teď)\n"
+        "  --ring N                 záznamy v kruhu měření (výchozí 8)\n"
+        "  --history-days N         historie profilů vytvořená při startu (výchozí 35)\n"
+        "  --capacity P1,P2,P3,P4   kapacity profilů v záznamech (výchozí 2000,2976,400,120)\n"
+        "  --card SLOŽKA            zapíše složku karty aktuálního stavu a skončí\n"
+        "  --faults SEZNAM          vnášené chyby, viz README.md\n"
+        "  -v                       zaznamenává každý požadavek\n");
 }
 
 TSimOptions ParseSimOptions(const QStringList &AArgs)

@@ -1,6 +1,7 @@
 // dur207-sim: a simulated DUR207 meter for training, demos and tests of
 // Modbus masters. See README.md in this folder.
 
+#include "base/Language.h"
 #include "DUR207Simulator.h"
 #include "SimCard.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallUiLanguage(ResolveUiLanguage(ViewerLanguageChoice()));
     QTextStream out(stdout), err(stderr);
     TSimOptions options;
     try {

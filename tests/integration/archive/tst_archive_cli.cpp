@@ -146,13 +146,14 @@ private slots:
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("message");
         QTest::newRow("table without serial") << QStringList{"table", "2", "2024-04-03"} << 2 << "--serial";
-        QTest::newRow("unknown sub-verb") << QStringList{"export"} << 2 << "usage";
-        QTest::newRow("import without folder") << QStringList{"import-card"} << 2 << "import-card expects DIR";
+        QTest::newRow("unknown sub-verb") << QStringList{"export"} << 2 << "použití";
+        QTest::newRow("import without folder")
+            << QStringList{"import-card"} << 2 << "import-card očekává SLOŽKU";
         QTest::newRow("password in url")
             << QStringList{"--db", "postgresql://u:pw@127.0.0.1/x", "meters"} << 3 << "PGPASSWORD";
         QTest::newRow("not a card") << QStringList{"import-card", "/nonexistent-card"} << 3 << "rovav-cli";
         QTest::newRow("reader of a missing archive")
-            << QStringList{"--db", "sqlite:/nonexistent/archive.sqlite", "meters"} << 3 << "does not exist";
+            << QStringList{"--db", "sqlite:/nonexistent/archive.sqlite", "meters"} << 3 << "neexistuje";
     }
     void usageAndOpenErrors()
     {

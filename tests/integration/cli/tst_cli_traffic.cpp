@@ -154,7 +154,7 @@ private slots:
 
         const TProgramRun bad = Cli(FSim, {"--monitor", dir.filePath("no/such/dir/x"), "read", "status"});
         QCOMPARE(bad.Exit, 3);
-        QVERIFY2(bad.ErrText().contains(QLatin1String("cannot write the monitor file")), qPrintable(bad.ErrText()));
+        QVERIFY2(bad.ErrText().contains(QStringLiteral("soubor komunikace")), qPrintable(bad.ErrText()));
     }
 
     void rawRead_data()

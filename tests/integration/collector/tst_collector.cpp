@@ -244,7 +244,7 @@ private slots:
         QFETCH(QStringList, args);
         const TRun r = RunCollector(args);
         QCOMPARE(r.ExitCode, 2);
-        QVERIFY(r.Err.contains(QLatin1String("usage: rovav-collector")));
+        QVERIFY(r.Err.contains(QStringLiteral("použití: rovav-collector")));
     }
 
     void archiveEqualsRings_data()
