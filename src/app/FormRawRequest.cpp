@@ -141,7 +141,8 @@ TRawRequestForm::TRawRequestForm(TPageHost &AHost, QWidget *AParent) : QWidget(A
 void TRawRequestForm::FuncChanged()
 {
     const int i = FFunc->currentIndex();
-    if (i >= 0 && i < int(std::size(kFunctions))) FValues->setPlaceholderText(tr(kFunctions[i].Hint));
+    if (i >= 0 && i < int(std::size(kFunctions)))
+        FValues->setPlaceholderText(tr(kFunctions[i].Hint));
     FReadAddr->setEnabled(FFunc->currentData().toInt() == 23);
 }
 

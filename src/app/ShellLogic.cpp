@@ -27,7 +27,8 @@ QString PortStatusText(const TShellPortState &AState)
 
 QString WindowCaption(const TShellPortState &AState, const QString &ADescription)
 {
-    if (ADescription.isEmpty()) return ShellText::Caption();
+    if (ADescription.isEmpty())
+        return ShellText::Caption();
     QString state;
     if (!AState.Archive.isEmpty())
         state = QCoreApplication::translate("ShellLogic", "%1 (%2 - ARCHIV)");

@@ -23,7 +23,8 @@ TStartFile ParseStartArguments(const QStringList &AArgs)
 {
     if (AArgs.isEmpty())
         return {};
-    if (AArgs.size() > 1) return Refused(QCoreApplication::translate("StartFile", kTextOneFile));
+    if (AArgs.size() > 1)
+        return Refused(QCoreApplication::translate("StartFile", kTextOneFile));
     QString path = AArgs.first();
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         path = QUrl(path).toLocalFile();
@@ -36,6 +37,7 @@ TStartFile ParseStartArguments(const QStringList &AArgs)
         kind = TStartFileKind::FirmwarePackage;
     if (kind == TStartFileKind::Refused || path.isEmpty())
         return Refused(QCoreApplication::translate("StartFile", kTextUnknownKind).arg(AArgs.first()));
-    if (!info.isFile()) return Refused(QCoreApplication::translate("StartFile", kTextMissing).arg(path));
+    if (!info.isFile())
+        return Refused(QCoreApplication::translate("StartFile", kTextMissing).arg(path));
     return {kind, info.absoluteFilePath(), QString()};
 }
