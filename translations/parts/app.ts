@@ -745,7 +745,7 @@
     </message>
     <message>
         <source>Směr</source>
-        <translation>Direction</translation>
+        <translation>Dir.</translation>
     </message>
     <message>
         <source>Adresa</source>
@@ -769,7 +769,7 @@
     </message>
     <message>
         <source>Odezva [ms]</source>
-        <translation>Round trip [ms]</translation>
+        <translation>Resp. [ms]</translation>
     </message>
     <message>
         <source>Data</source>
