@@ -17,18 +17,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// The parities as the user sees them, in TComPortParity order; the device
-// list keeps its own names (ParityText).
-const char *const kParityNames[kComPortParityCount] = {
-    QT_TRANSLATE_NOOP("TQALEditForm", "NP"),
-    QT_TRANSLATE_NOOP("TQALEditForm", "OP"),
-    QT_TRANSLATE_NOOP("TQALEditForm", "EP"),
-};
-
-} // namespace
-
 TQALEditForm::TQALEditForm(TQALObj &AQAL, TDialogProvider &ADialogs, QWidget *AParent)
     : QDialog(AParent),
       FQAL(AQAL),
@@ -100,8 +88,8 @@ TQALEditForm::TQALEditForm(TQALObj &AQAL, TDialogProvider &ADialogs, QWidget *AP
     FComboPort->addItems(items);
     FillBaudRateList(items);
     FComboBaud->addItems(items);
-    for (const char *parity : kParityNames)
-        FComboParity->addItem(tr(parity));
+    FillParityList(items);
+    FComboParity->addItems(items);
     ShowValues();
 }
 
@@ -113,7 +101,7 @@ void TQALEditForm::ShowValues()
     FEditHost->setText(FQAL.Host);
     FComboPort->setEditText(FQAL.COMPort);
     FComboBaud->setCurrentIndex(FComboBaud->findText(BaudRateText(FQAL.COMPortBdr)));
-    FComboParity->setCurrentIndex(FQAL.COMPortPty < kComPortParityCount ? int(FQAL.COMPortPty) : -1);
+    FComboParity->setCurrentIndex(FComboParity->findText(ParityText(FQAL.COMPortPty)));
     if (FQAL.PortType <= qptUDP)
         FRadio[FQAL.PortType]->setChecked(true);
     PortTypeChosen();

@@ -519,18 +519,6 @@
 <context>
     <name>TQALEditForm</name>
     <message>
-        <source>NP</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>OP</source>
-        <translation>Odd</translation>
-    </message>
-    <message>
-        <source>EP</source>
-        <translation>Even</translation>
-    </message>
-    <message>
         <source>Parametry připojení elektroměru</source>
         <translation>Meter connection parameters</translation>
     </message>
