@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "base/IniFileLS.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -27,20 +28,23 @@ QString TArchiveChoice::CheckUrl(const QString &AUrl)
 {
     if (AUrl.startsWith(QLatin1String("sqlite:"))) {
         if (AUrl.size() == 7)
-            return QStringLiteral("Adresa \"sqlite:\" neuvádí soubor archivu.");
+            return QCoreApplication::translate("TArchiveChoice",
+                                               "Adresa \"sqlite:\" neuvádí soubor archivu.");
         return {};
     }
     if (IsPostgresUrl(AUrl)) {
         const QUrl url(AUrl, QUrl::StrictMode);
         if (!url.isValid())
-            return QStringLiteral("Adresa archivu není platná.");
+            return QCoreApplication::translate("TArchiveChoice", "Adresa archivu není platná.");
         if (!url.password().isEmpty())
-            return QStringLiteral("Adresa nesmí obsahovat heslo; zadejte ho v PGPASSWORD nebo ~/.pgpass.");
+            return QCoreApplication::translate(
+                "TArchiveChoice", "Adresa nesmí obsahovat heslo; zadejte ho v PGPASSWORD nebo ~/.pgpass.");
         if (url.path().size() <= 1)
-            return QStringLiteral("Adresa neuvádí databázi.");
+            return QCoreApplication::translate("TArchiveChoice", "Adresa neuvádí databázi.");
         return {};
     }
-    return QStringLiteral("Adresa archivu musí začínat \"sqlite:\" nebo \"postgresql://\".");
+    return QCoreApplication::translate("TArchiveChoice",
+                                       "Adresa archivu musí začínat \"sqlite:\" nebo \"postgresql://\".");
 }
 
 bool TArchiveChoice::SetUrl(const QString &AUrl)
@@ -107,7 +111,7 @@ std::unique_ptr<TArchive> TArchiveChoice::Open(QString *AError) const
     }
     if (url.startsWith(QLatin1String("sqlite:")) && !QFileInfo(url.mid(7)).isFile()) {
         if (AError)
-            *AError = QStringLiteral("Archiv %1 neexistuje.").arg(url.mid(7));
+            *AError = QCoreApplication::translate("TArchiveChoice", "Archiv %1 neexistuje.").arg(url.mid(7));
         return nullptr;
     }
     return TArchive::Open(url, AError);

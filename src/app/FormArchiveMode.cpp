@@ -12,6 +12,7 @@
 #include "session/ZurSession.h"
 #include "storage/DUR207Storage.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,12 +25,13 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Režim archiv");
-const QString kArchiveLabel = QStringLiteral("Archiv (sqlite:SOUBOR nebo postgresql://UŽIVATEL@POČÍTAČ:PORT/DATABÁZE):");
-const QString kDefaultButton = QStringLiteral("Výchozí");
-const QString kReadButton = QStringLiteral("Načíst elektroměry");
-const QString kNoMeter = QStringLiteral("Archiv neobsahuje elektroměr %1.");
-const QString kPickMeter = QStringLiteral("Vyberte elektroměr.");
+const char *const kTitle = QT_TRANSLATE_NOOP("FormArchiveMode", "Režim archiv");
+const char *const kArchiveLabel = QT_TRANSLATE_NOOP(
+    "FormArchiveMode", "Archiv (sqlite:SOUBOR nebo postgresql://UŽIVATEL@POČÍTAČ:PORT/DATABÁZE):");
+const char *const kDefaultButton = QT_TRANSLATE_NOOP("FormArchiveMode", "Výchozí");
+const char *const kReadButton = QT_TRANSLATE_NOOP("FormArchiveMode", "Načíst elektroměry");
+const char *const kNoMeter = QT_TRANSLATE_NOOP("FormArchiveMode", "Archiv neobsahuje elektroměr %1.");
+const char *const kPickMeter = QT_TRANSLATE_NOOP("FormArchiveMode", "Vyberte elektroměr.");
 
 } // namespace
 
@@ -78,7 +80,8 @@ bool TArchiveModeController::OpenArchiveMeter(const QString &ASerial)
     const auto it = std::find_if(meters->begin(), meters->end(),
                                  [&](const TArchiveMeterInfo &AInfo) { return AInfo.Meter.Serial == ASerial; });
     if (it == meters->end()) {
-        FDialogs.ShowErrorMessage(FOwner, kNoMeter.arg(ASerial));
+        FDialogs.ShowErrorMessage(FOwner,
+                                  QCoreApplication::translate("FormArchiveMode", kNoMeter).arg(ASerial));
         return false;
     }
     auto source = std::make_unique<TArchiveMeterSource>(std::move(archive), it->Meter);
@@ -166,16 +169,16 @@ TArchiveMeterDialog::TArchiveMeterDialog(const TArchiveChoice &AChoice, QWidget 
     : QDialog(AParent),
       FChoice(AChoice)
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(QCoreApplication::translate("FormArchiveMode", kTitle));
     setObjectName(QStringLiteral("ArchiveMeterDialog"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(kArchiveLabel, this));
+    layout->addWidget(new QLabel(QCoreApplication::translate("FormArchiveMode", kArchiveLabel), this));
     auto *row = new QHBoxLayout;
     FUrl = new QLineEdit(AChoice.Url(), this);
     FUrl->setObjectName(QStringLiteral("EArchiveUrl"));
-    auto *btnDefault = new QPushButton(kDefaultButton, this);
+    auto *btnDefault = new QPushButton(QCoreApplication::translate("FormArchiveMode", kDefaultButton), this);
     btnDefault->setObjectName(QStringLiteral("BtnArchiveDefault"));
-    auto *btnRead = new QPushButton(kReadButton, this);
+    auto *btnRead = new QPushButton(QCoreApplication::translate("FormArchiveMode", kReadButton), this);
     btnRead->setObjectName(QStringLiteral("BtnArchiveRead"));
     row->addWidget(FUrl, 1);
     row->addWidget(btnDefault);
@@ -190,8 +193,10 @@ TArchiveMeterDialog::TArchiveMeterDialog(const TArchiveChoice &AChoice, QWidget 
     FMeters->setObjectName(QStringLiteral("ArchiveMeters"));
     FMeters->setRootIsDecorated(false);
     FMeters->setSortingEnabled(true);
-    FMeters->setHeaderLabels({QStringLiteral("Výrobní číslo"), QStringLiteral("Výrobek"), QStringLiteral("Popis"),
-                              QStringLiteral("Nejnovější záznam")});
+    FMeters->setHeaderLabels({QCoreApplication::translate("FormArchiveMode", "Výrobní číslo"),
+                              QCoreApplication::translate("FormArchiveMode", "Výrobek"),
+                              QCoreApplication::translate("FormArchiveMode", "Popis"),
+                              QCoreApplication::translate("FormArchiveMode", "Nejnovější záznam")});
     FMeters->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(FMeters, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -253,7 +258,7 @@ QString TArchiveMeterDialog::Serial() const
 void TArchiveMeterDialog::accept()
 {
     if (Serial().isEmpty()) {
-        FError->setText(kPickMeter);
+        FError->setText(QCoreApplication::translate("FormArchiveMode", kPickMeter));
         FError->show();
         return;
     }

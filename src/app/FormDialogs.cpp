@@ -19,7 +19,7 @@ QWidget *OwnerOrActive(QWidget *AOwner)
 QMessageBox::StandardButton RunBox(QWidget *AOwner, QMessageBox::Icon AIcon, const QString &AText,
                                    QMessageBox::StandardButtons AButtons)
 {
-    QMessageBox box(AIcon, ShellText::kAppTitle, AText, AButtons, OwnerOrActive(AOwner));
+    QMessageBox box(AIcon, ShellText::AppTitle(), AText, AButtons, OwnerOrActive(AOwner));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -56,8 +56,14 @@
 namespace {
 
 const char *const kTabCaptions[TMainForm::kTabCount] = {
-    "Přehled", "Info", "V, A, W", "kWh", "Status", "Statistika", "DFT", "Data", "Nastavení", "Hodiny", "FirmWare", "Program",
-    "Kalibrace"};
+    QT_TRANSLATE_NOOP("TMainForm", "Přehled"),   QT_TRANSLATE_NOOP("TMainForm", "Info"),
+    QT_TRANSLATE_NOOP("TMainForm", "V, A, W"),   QT_TRANSLATE_NOOP("TMainForm", "kWh"),
+    QT_TRANSLATE_NOOP("TMainForm", "Status"),    QT_TRANSLATE_NOOP("TMainForm", "Statistika"),
+    QT_TRANSLATE_NOOP("TMainForm", "DFT"),       QT_TRANSLATE_NOOP("TMainForm", "Data"),
+    QT_TRANSLATE_NOOP("TMainForm", "Nastavení"), QT_TRANSLATE_NOOP("TMainForm", "Hodiny"),
+    QT_TRANSLATE_NOOP("TMainForm", "FirmWare"),  QT_TRANSLATE_NOOP("TMainForm", "Program"),
+    QT_TRANSLATE_NOOP("TMainForm", "Kalibrace"),
+};
 
 // Tabs of at least 80 x 26 px.
 class TFixedTabBar : public QTabBar
@@ -136,7 +142,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateLayout()
 {
-    setWindowTitle(ShellText::kCaption);
+    setWindowTitle(ShellText::Caption());
     resize(1355, 647);
 
     auto *central = new QWidget(this);
@@ -187,7 +193,7 @@ void TMainForm::CreateLayout()
     for (int i = 0; i < kTabCount; ++i) {
         FTabSheets[i] = i == tabProgram ? CreateProgramTab() : new QWidget;
         FTabSheets[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
-        FTabs->addTab(FTabSheets[i], QString::fromUtf8(kTabCaptions[i]));
+        FTabs->addTab(FTabSheets[i], tr(kTabCaptions[i]));
     }
     FOverview = new TOverviewTab(FTabs, tabOverview, FTabSheets[tabOverview], [this] { return &FListDoc->List(); }, this);
     FOverview->SetDialogs(*FDialogs);
@@ -196,9 +202,9 @@ void TMainForm::CreateLayout()
             Connect(&ListData().Items(AIndex));
     });
 
-    FPanel0 = new QLabel(QStringLiteral("Stav portu"), this);
+    FPanel0 = new QLabel(tr("Stav portu"), this);
     FPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    FPanel1 = new QLabel(QStringLiteral("Poslední událost nebo chyba"), this);
+    FPanel1 = new QLabel(tr("Poslední událost nebo chyba"), this);
     FPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     statusBar()->addWidget(FPanel0);
     statusBar()->addWidget(FPanel1, 1);
@@ -240,35 +246,35 @@ void TMainForm::CreateMenu()
         connect(a, &QAction::triggered, this, ASlot);
         return a;
     };
-    FActOpen = add(QStringLiteral("Otevřít seznam elektroměrů..."), "MIOpen", [this] { FListDoc->Open(); });
-    FActSave = add(QStringLiteral("Uložit"), "MISave", [this] { FListDoc->Save(); });
-    FActSaveAs = add(QStringLiteral("Uložit jako..."), "MISaveAs", [this] { FListDoc->SaveAs(); });
-    FActCloseList = add(QStringLiteral("Zavřít seznam"), "MICloseList", [this] {
+    FActOpen = add(tr("Otevřít seznam elektroměrů..."), "MIOpen", [this] { FListDoc->Open(); });
+    FActSave = add(tr("Uložit"), "MISave", [this] { FListDoc->Save(); });
+    FActSaveAs = add(tr("Uložit jako..."), "MISaveAs", [this] { FListDoc->SaveAs(); });
+    FActCloseList = add(tr("Zavřít seznam"), "MICloseList", [this] {
         if (FListDoc->Close())
             Disconnect(false);
     });
     FMenu->addSeparator();
-    FActConnect = add(QStringLiteral("Připojit elektroměr"), "MIConnect", [this] {
+    FActConnect = add(tr("Připojit elektroměr"), "MIConnect", [this] {
         const int row = SelectedRow();
         if (row >= 0)
             Connect(&ListData().Items(row));
     });
-    FActDisconnect = add(QStringLiteral("Odpojit"), "MIDisconnect", [this] { Disconnect(false); });
+    FActDisconnect = add(tr("Odpojit"), "MIDisconnect", [this] { Disconnect(false); });
     FMenu->addSeparator();
-    FActAdd = add(QStringLiteral("Přidat elektroměr..."), "MIAdd", [this] {
+    FActAdd = add(tr("Přidat elektroměr..."), "MIAdd", [this] {
         if (const int row = FListDoc->Add(SelectedRow()); row >= 0)
             SelectRow(row);
     });
-    FActEdit = add(QStringLiteral("Upravit připojení..."), "MIEdit", [this] { FListDoc->Edit(SelectedRow()); });
-    FActRemove = add(QStringLiteral("Odebrat ze seznamu"), "MIRemove", [this] { FListDoc->Remove(SelectedRow()); });
-    add(QStringLiteral("Hledat elektroměry na lince..."), "MIBusScan", [this] {
+    FActEdit = add(tr("Upravit připojení..."), "MIEdit", [this] { FListDoc->Edit(SelectedRow()); });
+    FActRemove = add(tr("Odebrat ze seznamu"), "MIRemove", [this] { FListDoc->Remove(SelectedRow()); });
+    add(tr("Hledat elektroměry na lince..."), "MIBusScan", [this] {
         if (ShowBusScanDialog(this, FListDoc->List()) > 0)
             FListDoc->EntriesAppended();
     });
     FMenu->addSeparator();
-    FActOnline = add(QStringLiteral("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
+    FActOnline = add(tr("Režim online (prohlížet údaje v elektroměru)"), "MIOnline",
                      [this] { OnlineOfflineSwitch(false); });
-    FActOffline = add(QStringLiteral("Režim offline (prohlížet údaje na SD kartě)"), "MIOffline",
+    FActOffline = add(tr("Režim offline (prohlížet údaje na SD kartě)"), "MIOffline",
                       [this] { OnlineOfflineSwitch(true); });
     FArchiveMode = new TArchiveModeController(*FSession, *FDialogs, this, FOptions.SettingsFile);
     // The overview opens a meter it does not find in the device list in
@@ -278,8 +284,8 @@ void TMainForm::CreateMenu()
             FTabs->setCurrentIndex(tabStorage);
     });
     connect(FArchiveMode, &TArchiveModeController::Changed, this, [this] { FOverview->LoadSettings(FSettingsFile); });
-    FActArchive = add(QStringLiteral("Režim archiv (prohlížet údaje z archivu)"), "MIArchive",
-                      [this] { FArchiveMode->Enter(); });
+    FActArchive =
+        add(tr("Režim archiv (prohlížet údaje z archivu)"), "MIArchive", [this] { FArchiveMode->Enter(); });
     connect(FArchiveMode, &TArchiveModeController::Changed, this, &TMainForm::ArchiveModeChanged);
     auto *modes = new QActionGroup(this);
     for (QAction *a : {FActOnline, FActOffline, FActArchive}) {
@@ -288,9 +294,9 @@ void TMainForm::CreateMenu()
     }
     FActOnline->setChecked(true);
     FMenu->addSeparator();
-    add(QStringLiteral("Komunikace..."), "MITraffic", [this] { ShowTrafficWindow(this, ZurClient()); });
-    add(QStringLiteral("Ruční požadavek..."), "MIRawRequest", [this] { ShowRawRequestWindow(this, *this); });
-    FActQuit = add(QStringLiteral("Konec"), "MIQuit", [this] { close(); });
+    add(tr("Komunikace..."), "MITraffic", [this] { ShowTrafficWindow(this, ZurClient()); });
+    add(tr("Ruční požadavek..."), "MIRawRequest", [this] { ShowRawRequestWindow(this, *this); });
+    FActQuit = add(tr("Konec"), "MIQuit", [this] { close(); });
 
     connect(FMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
     connect(FBtnMenu, &QPushButton::clicked, this,

@@ -97,7 +97,7 @@ bool TMainForm::CheckPIN()
         return asked;
     });
     if (asked && FSession->PinRefused())
-        FDialogs->ShowErrorMessage(this, QStringLiteral("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!"));
+        FDialogs->ShowErrorMessage(this, tr("Přístup do elektroměru byl zamítnut - nesouhlasí PIN!"));
     return accepted;
 }
 
@@ -145,9 +145,8 @@ void TMainForm::OnlineOfflineSwitch(bool AOffline)
     if (AOffline) {
         FSession->EnterOffline();
         const QString file = FDialogs->OpenFileName(
-            this, {QStringLiteral("Otevřít datový soubor elektroměru"),
-                   QStringLiteral("Datové soubory DUR207 (*.qld)"), QStringLiteral("dat"), ProposeDataFolder(),
-                   QString(), false});
+            this, {tr("Otevřít datový soubor elektroměru"), tr("Datové soubory DUR207 (*.qld)"),
+                   QStringLiteral("dat"), ProposeDataFolder(), QString(), false});
         if (!file.isEmpty()) {
             try {
                 FSession->OpenCardFile(file);

@@ -107,11 +107,11 @@ bool TPageZurForm::CheckPIN()
 bool TPageZurForm::CheckFunctionAvailable(bool ANeedPIN)
 {
     if (OfflineMode()) {
-        ShowErrorMessage(QStringLiteral("Tato funkce není dostupná v režimu \"offline\"!"));
+        ShowErrorMessage(tr("Tato funkce není dostupná v režimu \"offline\"!"));
         return false;
     }
     if (!ZurConnected()) {
-        ShowErrorMessage(QStringLiteral("Tato funkce není dostupná - elektroměr není připojen!"));
+        ShowErrorMessage(tr("Tato funkce není dostupná - elektroměr není připojen!"));
         return false;
     }
     return ANeedPIN ? CheckPIN() : true;

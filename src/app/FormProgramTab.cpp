@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +24,7 @@ namespace {
 // Deployment data: the program's web page and the maker's web site.
 const QString kWebPageUrl = QStringLiteral("https://www.rezodiz.cz/rovav/");
 const QString kMakerUrl = QStringLiteral("https://www.rezodiz.cz/");
-const QString kUpdateLinkTarget = QStringLiteral("Aktualizovat program");
+const char *const kUpdateLinkTarget = QT_TRANSLATE_NOOP("TProgramTab", "Aktualizovat program");
 
 QString LinkHtml(const QString &AHref, const QString &AText)
 {
@@ -97,7 +98,7 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
     FVersion->setObjectName(QStringLiteral("LabelVersion"));
     f.setPixelSize(13);
     FVersion->setFont(f);
-    FDescription = new QLabel(QStringLiteral("Prohlížeč dat elektroměru DUR207"), sheet);
+    FDescription = new QLabel(tr("Prohlížeč dat elektroměru DUR207"), sheet);
     FDescription->setObjectName(QStringLiteral("LabelDescription"));
     QFont fd = FDescription->font();
     fd.setBold(true);
@@ -112,11 +113,11 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
 
     auto *links = new QGridLayout;
     links->setHorizontalSpacing(10);
-    links->addWidget(new QLabel(QStringLiteral("Webová stránka:"), sheet), 0, 0);
+    links->addWidget(new QLabel(tr("Webová stránka:"), sheet), 0, 0);
     QLabel *web = LinkLabel(kWebPageUrl, kWebPageUrl, sheet);
     web->setObjectName(QStringLiteral("LinkWeb"));
     links->addWidget(web, 0, 1);
-    links->addWidget(new QLabel(QStringLiteral("Verze na webu:"), sheet), 1, 0);
+    links->addWidget(new QLabel(tr("Verze na webu:"), sheet), 1, 0);
     FWebVersion = new QLabel(sheet);
     FWebVersion->setObjectName(QStringLiteral("LabelWebVersion"));
     QFont fb = FWebVersion->font();
@@ -124,12 +125,12 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
     FWebVersion->setFont(fb);
     auto *webVersionRow = new QHBoxLayout;
     webVersionRow->addWidget(FWebVersion);
-    FUpdateLink = LinkLabel(QStringLiteral("update:"), QStringLiteral("aktualizovat..."), sheet);
+    FUpdateLink = LinkLabel(QStringLiteral("update:"), tr("aktualizovat..."), sheet);
     FUpdateLink->setObjectName(QStringLiteral("LinkUpdate"));
     webVersionRow->addWidget(FUpdateLink);
     webVersionRow->addStretch(1);
     links->addLayout(webVersionRow, 1, 1);
-    links->addWidget(new QLabel(QStringLiteral("Výrobce programu:"), sheet), 2, 0);
+    links->addWidget(new QLabel(tr("Výrobce programu:"), sheet), 2, 0);
     QLabel *maker = LinkLabel(kMakerUrl, QStringLiteral("REZODIZ"), sheet);
     maker->setObjectName(QStringLiteral("LinkMaker"));
     links->addWidget(maker, 2, 1);
@@ -142,15 +143,16 @@ TProgramTab::TProgramTab(QObject *AEventFilter, QWidget *AParent)
         connect(l, &QLabel::linkHovered, this, &TProgramTab::LinkHovered);
     }
     connect(FUpdateLink, &QLabel::linkHovered, this, [this](const QString &ALink) {
-        emit LinkHovered(ALink.isEmpty() ? QString() : kUpdateLinkTarget);
+        emit LinkHovered(ALink.isEmpty() ? QString()
+                                         : QCoreApplication::translate("TProgramTab", kUpdateLinkTarget));
     });
 
-    auto *group = new QGroupBox(QStringLiteral("Styl zobrazení"), sheet);
+    auto *group = new QGroupBox(tr("Styl zobrazení"), sheet);
     group->setObjectName(QStringLiteral("GroupTheme"));
     auto *themes = new QGridLayout(group);
-    FRadioLight = new QRadioButton(QStringLiteral("Světlý"), group);
+    FRadioLight = new QRadioButton(tr("Světlý"), group);
     FRadioLight->setObjectName(QStringLiteral("RBLight"));
-    FRadioDark = new QRadioButton(QStringLiteral("Tmavý"), group);
+    FRadioDark = new QRadioButton(tr("Tmavý"), group);
     FRadioDark->setObjectName(QStringLiteral("RBDark"));
     FComboLight = new QComboBox(group);
     FComboLight->setObjectName(QStringLiteral("CBLightTheme"));

@@ -23,23 +23,25 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Ruční požadavek");
-const QString kUnit = QStringLiteral("Adresa elektroměru:");
-const QString kFunc = QStringLiteral("Funkce:");
-const QString kAddr = QStringLiteral("Adresa registru:");
-const QString kValues = QStringLiteral("Počet / hodnoty:");
-const QString kReadAddr = QStringLiteral("Adresa čtení:");
-const QString kPeriod = QStringLiteral("Opakovat po:");
-const QString kSend = QStringLiteral("Odeslat");
-const QString kRepeat = QStringLiteral("Opakovat");
-const QString kStop = QStringLiteral("Zastavit");
-const QString kNotConnected = QStringLiteral("Elektroměr není připojen.");
-const QString kBadInput = QStringLiteral("Chybný požadavek: %1");
-const QString kAskWrite = QStringLiteral("Zapsat do elektroměru %1 (funkce %2, adresa %3, hodnoty %4)?");
-const QString kWriteCancelled = QStringLiteral("Zápis zrušen.");
-const QString kPinNotAccepted = QStringLiteral("Zápis neproveden - PIN nebyl přijat.");
-const QString kAnswerOk = QStringLiteral("Odpověď v pořádku, %1 ms");
-const QString kAnswerError = QStringLiteral("Chyba: %1");
+const char *const kCaption = QT_TRANSLATE_NOOP("TRawRequestForm", "Ruční požadavek");
+const char *const kUnit = QT_TRANSLATE_NOOP("TRawRequestForm", "Adresa elektroměru:");
+const char *const kFunc = QT_TRANSLATE_NOOP("TRawRequestForm", "Funkce:");
+const char *const kAddr = QT_TRANSLATE_NOOP("TRawRequestForm", "Adresa registru:");
+const char *const kValues = QT_TRANSLATE_NOOP("TRawRequestForm", "Počet / hodnoty:");
+const char *const kReadAddr = QT_TRANSLATE_NOOP("TRawRequestForm", "Adresa čtení:");
+const char *const kPeriod = QT_TRANSLATE_NOOP("TRawRequestForm", "Opakovat po:");
+const char *const kSend = QT_TRANSLATE_NOOP("TRawRequestForm", "Odeslat");
+const char *const kRepeat = QT_TRANSLATE_NOOP("TRawRequestForm", "Opakovat");
+const char *const kStop = QT_TRANSLATE_NOOP("TRawRequestForm", "Zastavit");
+const char *const kNotConnected = QT_TRANSLATE_NOOP("TRawRequestForm", "Elektroměr není připojen.");
+const char *const kBadInput = QT_TRANSLATE_NOOP("TRawRequestForm", "Chybný požadavek: %1");
+const char *const kAskWrite =
+    QT_TRANSLATE_NOOP("TRawRequestForm", "Zapsat do elektroměru %1 (funkce %2, adresa %3, hodnoty %4)?");
+const char *const kWriteCancelled = QT_TRANSLATE_NOOP("TRawRequestForm", "Zápis zrušen.");
+const char *const kPinNotAccepted =
+    QT_TRANSLATE_NOOP("TRawRequestForm", "Zápis neproveden - PIN nebyl přijat.");
+const char *const kAnswerOk = QT_TRANSLATE_NOOP("TRawRequestForm", "Odpověď v pořádku, %1 ms");
+const char *const kAnswerError = QT_TRANSLATE_NOOP("TRawRequestForm", "Chyba: %1");
 
 struct TFuncItem
 {
@@ -48,12 +50,18 @@ struct TFuncItem
     const char *Hint; // what the values field takes
 };
 const TFuncItem kFunctions[] = {
-    {3, "3 - čtení registrů", "počet 1..125"},
-    {4, "4 - čtení vstupních registrů", "počet 1..125"},
-    {6, "6 - zápis registru", "hodnota"},
-    {16, "16 - zápis registrů", "hodnoty (1..123)"},
-    {20, "20 - čtení záznamu souboru", "záznam délka"},
-    {23, "23 - zápis a čtení registrů", "počet hodnoty..."},
+    {3, QT_TRANSLATE_NOOP("TRawRequestForm", "3 - čtení registrů"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "počet 1..125")},
+    {4, QT_TRANSLATE_NOOP("TRawRequestForm", "4 - čtení vstupních registrů"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "počet 1..125")},
+    {6, QT_TRANSLATE_NOOP("TRawRequestForm", "6 - zápis registru"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "hodnota")},
+    {16, QT_TRANSLATE_NOOP("TRawRequestForm", "16 - zápis registrů"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "hodnoty (1..123)")},
+    {20, QT_TRANSLATE_NOOP("TRawRequestForm", "20 - čtení záznamu souboru"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "záznam délka")},
+    {23, QT_TRANSLATE_NOOP("TRawRequestForm", "23 - zápis a čtení registrů"),
+     QT_TRANSLATE_NOOP("TRawRequestForm", "počet hodnoty...")},
 };
 
 } // namespace
@@ -62,7 +70,7 @@ TRawRequestForm::TRawRequestForm(TPageHost &AHost, QWidget *AParent) : QWidget(A
 {
     setObjectName(QStringLiteral("RawRequestForm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
 
     FUnit = new QSpinBox(this);
     FUnit->setObjectName(QStringLiteral("SEUnit"));
@@ -71,24 +79,24 @@ TRawRequestForm::TRawRequestForm(TPageHost &AHost, QWidget *AParent) : QWidget(A
     FFunc = new QComboBox(this);
     FFunc->setObjectName(QStringLiteral("CBFunc"));
     for (const TFuncItem &f : kFunctions)
-        FFunc->addItem(QString::fromUtf8(f.Text), f.Func);
+        FFunc->addItem(tr(f.Text), f.Func);
     FAddr = new QLineEdit(this);
     FAddr->setObjectName(QStringLiteral("EditAddr"));
-    FAddr->setPlaceholderText(QStringLiteral("např. 688 nebo 0x2B0"));
+    FAddr->setPlaceholderText(tr("např. 688 nebo 0x2B0"));
     FValues = new QLineEdit(this);
     FValues->setObjectName(QStringLiteral("EditValues"));
     FReadAddr = new QLineEdit(this);
     FReadAddr->setObjectName(QStringLiteral("EditReadAddr"));
-    FReadAddr->setPlaceholderText(QStringLiteral("jako adresa registru"));
+    FReadAddr->setPlaceholderText(tr("jako adresa registru"));
     FPeriod = new QSpinBox(this);
     FPeriod->setObjectName(QStringLiteral("SEPeriod"));
     FPeriod->setRange(10, 3600000);
     FPeriod->setValue(1000);
     FPeriod->setSuffix(QStringLiteral(" ms"));
-    FSend = new QPushButton(kSend, this);
+    FSend = new QPushButton(tr(kSend), this);
     FSend->setObjectName(QStringLiteral("BtnSend"));
     FSend->setDefault(true);
-    FRepeat = new QPushButton(kRepeat, this);
+    FRepeat = new QPushButton(tr(kRepeat), this);
     FRepeat->setObjectName(QStringLiteral("BtnRepeat"));
     FRepeat->setCheckable(true);
     FStatus = new QLabel(this);
@@ -101,15 +109,15 @@ TRawRequestForm::TRawRequestForm(TPageHost &AHost, QWidget *AParent) : QWidget(A
     FTimer = new QTimer(this);
 
     auto *form = new QFormLayout;
-    form->addRow(kUnit, FUnit);
-    form->addRow(kFunc, FFunc);
-    form->addRow(kAddr, FAddr);
-    form->addRow(kValues, FValues);
-    form->addRow(kReadAddr, FReadAddr);
+    form->addRow(tr(kUnit), FUnit);
+    form->addRow(tr(kFunc), FFunc);
+    form->addRow(tr(kAddr), FAddr);
+    form->addRow(tr(kValues), FValues);
+    form->addRow(tr(kReadAddr), FReadAddr);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(FSend);
     buttons->addStretch();
-    buttons->addWidget(new QLabel(kPeriod, this));
+    buttons->addWidget(new QLabel(tr(kPeriod), this));
     buttons->addWidget(FPeriod);
     buttons->addWidget(FRepeat);
     auto *layout = new QVBoxLayout(this);
@@ -134,7 +142,7 @@ void TRawRequestForm::FuncChanged()
 {
     const int i = FFunc->currentIndex();
     if (i >= 0 && i < int(std::size(kFunctions)))
-        FValues->setPlaceholderText(QString::fromUtf8(kFunctions[i].Hint));
+        FValues->setPlaceholderText(tr(kFunctions[i].Hint));
     FReadAddr->setEnabled(FFunc->currentData().toInt() == 23);
 }
 
@@ -147,7 +155,7 @@ void TRawRequestForm::ShowStatus(const QString &AText, bool AError)
 bool TRawRequestForm::Prepare(bool AAsk)
 {
     if (!FHost.ZurConnected()) {
-        ShowStatus(kNotConnected, true);
+        ShowStatus(tr(kNotConnected), true);
         return false;
     }
     QStringList words{QString::number(FFunc->currentData().toInt()), FAddr->text().trimmed()};
@@ -155,20 +163,23 @@ bool TRawRequestForm::Prepare(bool AAsk)
     const QString readAddr = FFunc->currentData().toInt() == 23 ? FReadAddr->text().trimmed() : QString();
     TZurRawRequest req;
     if (const QString error = TZurRawRequest::Parse(words, readAddr, req); !error.isEmpty()) {
-        ShowStatus(kBadInput.arg(error), true);
+        ShowStatus(tr(kBadInput).arg(error), true);
         return false;
     }
     if (req.IsWrite() && AAsk) {
         QStringList values;
         for (uint16_t v : req.Values)
             values << QString::number(v);
-        if (!FHost.Dialogs().AskOkCancel(this, kAskWrite.arg(FUnit->value()).arg(req.Func).arg(req.Addr)
+        if (!FHost.Dialogs().AskOkCancel(this, tr(kAskWrite)
+                                                   .arg(FUnit->value())
+                                                   .arg(req.Func)
+                                                   .arg(req.Addr)
                                                    .arg(values.join(QStringLiteral(", "))))) {
-            ShowStatus(kWriteCancelled, false);
+            ShowStatus(tr(kWriteCancelled), false);
             return false;
         }
         if (!FHost.CheckPIN()) {
-            ShowStatus(kPinNotAccepted, true);
+            ShowStatus(tr(kPinNotAccepted), true);
             return false;
         }
     }
@@ -189,7 +200,7 @@ void TRawRequestForm::SetRepeating(bool AOn)
 {
     if (!AOn) {
         FTimer->stop();
-        FRepeat->setText(kRepeat);
+        FRepeat->setText(tr(kRepeat));
         return;
     }
     // A repeated write is confirmed once, when it starts.
@@ -198,7 +209,7 @@ void TRawRequestForm::SetRepeating(bool AOn)
         FRepeat->setChecked(false);
         return;
     }
-    FRepeat->setText(kStop);
+    FRepeat->setText(tr(kStop));
     FTimer->start(FPeriod->value());
     SendPrepared();
 }
@@ -206,7 +217,7 @@ void TRawRequestForm::SetRepeating(bool AOn)
 void TRawRequestForm::SendPrepared()
 {
     if (!FHost.ZurConnected()) {
-        ShowStatus(kNotConnected, true);
+        ShowStatus(tr(kNotConnected), true);
         FRepeat->setChecked(false);
         return;
     }
@@ -229,9 +240,9 @@ void TRawRequestForm::SendPrepared()
             lines << record;
         self->FAnswer->setPlainText(lines.join(u'\n'));
         if (AAnswer.Code == cbeNoError)
-            self->ShowStatus(kAnswerOk.arg(ms, 0, 'f', 1), false);
+            self->ShowStatus(tr(kAnswerOk).arg(ms, 0, 'f', 1), false);
         else
-            self->ShowStatus(kAnswerError.arg(AAnswer.Text), true);
+            self->ShowStatus(tr(kAnswerError).arg(AAnswer.Text), true);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -23,24 +24,40 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Komunikace");
-const QString kUnit = QStringLiteral("Adresa:");
-const QString kUnitAll = QStringLiteral("vše");
-const QString kFunc = QStringLiteral("Funkce:");
-const QString kErrorsOnly = QStringLiteral("Jen chyby");
-const QString kPause = QStringLiteral("Pozastavit");
-const QString kClear = QStringLiteral("Vymazat");
-const QString kExport = QStringLiteral("Exportovat...");
-const QString kCapacity = QStringLiteral("Rámců:");
-const QString kExportFilter = QStringLiteral("Text (*.txt);;CSV (*.csv)");
-const QString kExportFailed = QStringLiteral("Export se nezdařil: %1");
-const QStringList kColumns{QStringLiteral("Čas"),      QStringLiteral("Směr"),  QStringLiteral("Adresa"),
-                           QStringLiteral("Funkce"),   QStringLiteral("Význam"), QStringLiteral("Délka"),
-                           QStringLiteral("Výsledek"), QStringLiteral("Odezva [ms]"), QStringLiteral("Data")};
-const QStringList kStatsColumns{QStringLiteral("Adresa"),   QStringLiteral("Dotazy"),   QStringLiteral("Odpovědi"),
-                                QStringLiteral("Výjimky"),  QStringLiteral("Timeouty"), QStringLiteral("Chyby CRC"),
-                                QStringLiteral("Jiné chyby"), QStringLiteral("Průměr [ms]"), QStringLiteral("99 % [ms]")};
+const char *const kCaption = QT_TRANSLATE_NOOP("TTrafficForm", "Komunikace");
+const char *const kUnit = QT_TRANSLATE_NOOP("TTrafficForm", "Adresa:");
+const char *const kUnitAll = QT_TRANSLATE_NOOP("TTrafficForm", "vše");
+const char *const kFunc = QT_TRANSLATE_NOOP("TTrafficForm", "Funkce:");
+const char *const kErrorsOnly = QT_TRANSLATE_NOOP("TTrafficForm", "Jen chyby");
+const char *const kPause = QT_TRANSLATE_NOOP("TTrafficForm", "Pozastavit");
+const char *const kClear = QT_TRANSLATE_NOOP("TTrafficForm", "Vymazat");
+const char *const kExport = QT_TRANSLATE_NOOP("TTrafficForm", "Exportovat...");
+const char *const kCapacity = QT_TRANSLATE_NOOP("TTrafficForm", "Rámců:");
+const char *const kExportFilter = QT_TRANSLATE_NOOP("TTrafficForm", "Text (*.txt);;CSV (*.csv)");
+const char *const kExportFailed = QT_TRANSLATE_NOOP("TTrafficForm", "Export se nezdařil: %1");
+const char *const kColumns[] = {
+    QT_TRANSLATE_NOOP("TTrafficForm", "Čas"),      QT_TRANSLATE_NOOP("TTrafficForm", "Směr"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Adresa"),   QT_TRANSLATE_NOOP("TTrafficForm", "Funkce"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Význam"),   QT_TRANSLATE_NOOP("TTrafficForm", "Délka"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Výsledek"), QT_TRANSLATE_NOOP("TTrafficForm", "Odezva [ms]"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Data"),
+};
+const char *const kStatsColumns[] = {
+    QT_TRANSLATE_NOOP("TTrafficForm", "Adresa"),     QT_TRANSLATE_NOOP("TTrafficForm", "Dotazy"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Odpovědi"),   QT_TRANSLATE_NOOP("TTrafficForm", "Výjimky"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Timeouty"),   QT_TRANSLATE_NOOP("TTrafficForm", "Chyby CRC"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "Jiné chyby"), QT_TRANSLATE_NOOP("TTrafficForm", "Průměr [ms]"),
+    QT_TRANSLATE_NOOP("TTrafficForm", "99 % [ms]"),
+};
 const int kFunctions[] = {3, 4, 6, 16, 20, 23};
+
+template <size_t N> QStringList TranslatedColumns(const char *const (&ATexts)[N])
+{
+    QStringList list;
+    for (const char *t : ATexts)
+        list << QCoreApplication::translate("TTrafficForm", t);
+    return list;
+}
 
 } // namespace
 
@@ -49,26 +66,26 @@ TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
 {
     setObjectName(QStringLiteral("TrafficForm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     FMonitor->SetDecoder(DUR207MonitorDecoder());
 
     FUnit = new QSpinBox(this);
     FUnit->setObjectName(QStringLiteral("SEUnit"));
     FUnit->setRange(0, 247);
-    FUnit->setSpecialValueText(kUnitAll); // 0: every unit
+    FUnit->setSpecialValueText(tr(kUnitAll)); // 0: every unit
     FFunc = new QComboBox(this);
     FFunc->setObjectName(QStringLiteral("CBFunc"));
-    FFunc->addItem(kUnitAll, -1);
+    FFunc->addItem(tr(kUnitAll), -1);
     for (int f : kFunctions)
         FFunc->addItem(QString::number(f), f);
-    FErrorsOnly = new QCheckBox(kErrorsOnly, this);
+    FErrorsOnly = new QCheckBox(tr(kErrorsOnly), this);
     FErrorsOnly->setObjectName(QStringLiteral("CBErrorsOnly"));
-    FPause = new QPushButton(kPause, this);
+    FPause = new QPushButton(tr(kPause), this);
     FPause->setObjectName(QStringLiteral("BtnPause"));
     FPause->setCheckable(true);
-    auto *clear = new QPushButton(kClear, this);
+    auto *clear = new QPushButton(tr(kClear), this);
     clear->setObjectName(QStringLiteral("BtnClear"));
-    auto *exportButton = new QPushButton(kExport, this);
+    auto *exportButton = new QPushButton(tr(kExport), this);
     exportButton->setObjectName(QStringLiteral("BtnExport"));
     FCapacity = new QSpinBox(this);
     FCapacity->setObjectName(QStringLiteral("SECapacity"));
@@ -77,21 +94,21 @@ TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
     FCapacity->setValue(int(FMonitor->Capacity()));
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(kUnit, this));
+    bar->addWidget(new QLabel(tr(kUnit), this));
     bar->addWidget(FUnit);
-    bar->addWidget(new QLabel(kFunc, this));
+    bar->addWidget(new QLabel(tr(kFunc), this));
     bar->addWidget(FFunc);
     bar->addWidget(FErrorsOnly);
     bar->addStretch();
-    bar->addWidget(new QLabel(kCapacity, this));
+    bar->addWidget(new QLabel(tr(kCapacity), this));
     bar->addWidget(FCapacity);
     bar->addWidget(FPause);
     bar->addWidget(clear);
     bar->addWidget(exportButton);
 
-    FTable = new QTableWidget(0, int(kColumns.size()), this);
+    FTable = new QTableWidget(0, int(std::size(kColumns)), this);
     FTable->setObjectName(QStringLiteral("TableFrames"));
-    FTable->setHorizontalHeaderLabels(kColumns);
+    FTable->setHorizontalHeaderLabels(TranslatedColumns(kColumns));
     FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTable->verticalHeader()->hide();
@@ -99,9 +116,9 @@ TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
     const int widths[] = {110, 40, 55, 55, 200, 50, 250, 80};
     for (int c = 0; c < int(std::size(widths)); ++c)
         FTable->setColumnWidth(c, widths[c]);
-    FStats = new QTableWidget(0, int(kStatsColumns.size()), this);
+    FStats = new QTableWidget(0, int(std::size(kStatsColumns)), this);
     FStats->setObjectName(QStringLiteral("TableStats"));
-    FStats->setHorizontalHeaderLabels(kStatsColumns);
+    FStats->setHorizontalHeaderLabels(TranslatedColumns(kStatsColumns));
     FStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FStats->verticalHeader()->hide();
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -128,11 +145,11 @@ TTrafficForm::TTrafficForm(TModBusClient &AClient, QWidget *AParent)
         Rebuild();
     });
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, kExport, QString(), kExportFilter);
+        const QString file = QFileDialog::getSaveFileName(this, tr(kExport), QString(), tr(kExportFilter));
         if (file.isEmpty())
             return;
         if (const QString error = ExportTo(file); !error.isEmpty())
-            QMessageBox::critical(this, kCaption, kExportFailed.arg(error));
+            QMessageBox::critical(this, tr(kCaption), tr(kExportFailed).arg(error));
     });
     FTimer = new QTimer(this);
     FTimer->setInterval(250);

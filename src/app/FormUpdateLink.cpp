@@ -2,6 +2,7 @@
 
 #include "app/FormDialogs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTabWidget>
@@ -9,8 +10,8 @@
 
 namespace {
 
-const QString kTextLink = QStringLiteral("aktualizovat...");
-const QString kTextDownloading = QStringLiteral("Stahuje se...");
+const char *const kTextLink = QT_TRANSLATE_NOOP("TFormUpdateLink", "aktualizovat...");
+const char *const kTextDownloading = QT_TRANSLATE_NOOP("TFormUpdateLink", "Stahuje se...");
 
 } // namespace
 
@@ -55,7 +56,8 @@ void TFormUpdateLink::SetUpdateLink(TUpdateLinkState AState)
     case TUpdateLinkState::Offered:
         link->setTextFormat(Qt::RichText);
         // The theme's link colour, as the window's other links have it.
-        link->setText(QStringLiteral("<a href=\"update:\" style=\"text-decoration:underline;\">%1</a>").arg(kTextLink));
+        link->setText(QStringLiteral("<a href=\"update:\" style=\"text-decoration:underline;\">%1</a>")
+                          .arg(QCoreApplication::translate("TFormUpdateLink", kTextLink)));
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         link->setCursor(Qt::PointingHandCursor);
         break;
@@ -63,7 +65,9 @@ void TFormUpdateLink::SetUpdateLink(TUpdateLinkState AState)
     case TUpdateLinkState::Empty:
         // Plain text: no underline and nothing to click.
         link->setTextFormat(Qt::PlainText);
-        link->setText(AState == TUpdateLinkState::Downloading ? kTextDownloading : QString());
+        link->setText(AState == TUpdateLinkState::Downloading
+                          ? QCoreApplication::translate("TFormUpdateLink", kTextDownloading)
+                          : QString());
         link->setTextInteractionFlags(Qt::NoTextInteraction);
         link->setCursor(Qt::ArrowCursor);
         break;
@@ -90,14 +94,14 @@ QString TFormUpdateLink::OpenWithShell(const QString &AFileName)
 {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)))
         return {};
-    return QStringLiteral("Soubor \"%1\" nelze spustit!").arg(AFileName);
+    return tr("Soubor \"%1\" nelze spustit!").arg(AFileName);
 }
 
 QString TFormUpdateLink::OpenWebPage(const QString &AUrl)
 {
     if (QDesktopServices::openUrl(QUrl(AUrl)))
         return {};
-    return QStringLiteral("Stránku \"%1\" nelze otevřít!").arg(AUrl);
+    return tr("Stránku \"%1\" nelze otevřít!").arg(AUrl);
 }
 
 void TFormUpdateLink::CloseMainWindow()

@@ -111,9 +111,9 @@ TZurListPanel::TZurListPanel(TZurListDocument &ADocument, QWidget *AParent)
     FBtnMenu = new QPushButton(QStringLiteral("..."), this);
     FBtnMenu->setObjectName(QStringLiteral("BtnMenu"));
     FBtnMenu->setFixedWidth(36);
-    FBtnConnect = new QPushButton(QStringLiteral("Připojit"), this);
+    FBtnConnect = new QPushButton(tr("Připojit"), this);
     FBtnConnect->setObjectName(QStringLiteral("BtnConnect"));
-    FBtnDisconnect = new QPushButton(QStringLiteral("Odpojit"), this);
+    FBtnDisconnect = new QPushButton(tr("Odpojit"), this);
     FBtnDisconnect->setObjectName(QStringLiteral("BtnDisconnect"));
     for (QPushButton *b : {FBtnConnect, FBtnDisconnect}) {
         QFont f = b->font();

@@ -1,5 +1,7 @@
 #include "app/InputChecks.h"
 
+#include <QCoreApplication>
+
 std::optional<uint32_t> ParseIntegerText(const QString &AText)
 {
     const QString s = AText.trimmed();
@@ -48,23 +50,25 @@ std::optional<int> ParseWholeNumber(const QString &AText, int AMin, int AMax)
 TZurEditCheck CheckZurEditInput(const TZurEditInput &AIn)
 {
     if (AIn.Caption.trimmed().isEmpty())
-        return {QStringLiteral("Zadejte popis!"), zefCaption};
+        return {QCoreApplication::translate("InputChecks", "Zadejte popis!"), zefCaption};
     if (!ParseWholeNumber(AIn.UnitID, 1, 247))
-        return {QStringLiteral("Adresa elektroměru musí být v rozsahu: 1 až 247!"), zefUnitID};
+        return {
+            QCoreApplication::translate("InputChecks", "Adresa elektroměru musí být v rozsahu: 1 až 247!"),
+            zefUnitID};
     if (AIn.PortType < 0 || AIn.PortType > 2)
-        return {QStringLiteral("Zadejte typ portu!"), zefPortType};
+        return {QCoreApplication::translate("InputChecks", "Zadejte typ portu!"), zefPortType};
     if (AIn.PortType != 0) {
         if (AIn.Host.isEmpty())
-            return {QStringLiteral("Zadejte síťovou adresu!"), zefHost};
+            return {QCoreApplication::translate("InputChecks", "Zadejte síťovou adresu!"), zefHost};
         if (!ParseWholeNumber(AIn.Port, 1, 65535))
-            return {QStringLiteral("Neplatné číslo portu!"), zefPort};
+            return {QCoreApplication::translate("InputChecks", "Neplatné číslo portu!"), zefPort};
     } else {
         if (AIn.COMPort.isEmpty())
-            return {QStringLiteral("Zadejte COM port!"), zefCOMPort};
+            return {QCoreApplication::translate("InputChecks", "Zadejte COM port!"), zefCOMPort};
         if (AIn.Baud < 0)
-            return {QStringLiteral("Zadejte rychlost COM portu!"), zefBaud};
+            return {QCoreApplication::translate("InputChecks", "Zadejte rychlost COM portu!"), zefBaud};
         if (AIn.Parity < 0)
-            return {QStringLiteral("Zadejte paritu COM portu!"), zefParity};
+            return {QCoreApplication::translate("InputChecks", "Zadejte paritu COM portu!"), zefParity};
     }
     return {};
 }

@@ -1,35 +1,47 @@
 #include "app/ShellLogic.h"
 
+#include <QCoreApplication>
+
+QString ShellText::AppTitle()
+{
+    return QCoreApplication::translate("ShellText", "ROVAV - Prohlížeč DUR207");
+}
+
+QString ShellText::Caption()
+{
+    return QCoreApplication::translate("ShellText", "ROVAV - prohlížeč dat elektroměru DUR207 od REZODIZ");
+}
+
 QString PortStatusText(const TShellPortState &AState)
 {
     if (!AState.Archive.isEmpty())
-        return QStringLiteral("ARCHIV (%1)").arg(AState.Archive);
+        return QCoreApplication::translate("ShellLogic", "ARCHIV (%1)").arg(AState.Archive);
     if (AState.OfflineMode)
-        return QStringLiteral("OFFLINE (%1)").arg(AState.DataFolder);
+        return QCoreApplication::translate("ShellLogic", "OFFLINE (%1)").arg(AState.DataFolder);
     if (AState.PortOpened)
-        return QStringLiteral("PORT (%1) - OTEVŘEN").arg(AState.PortDesc);
+        return QCoreApplication::translate("ShellLogic", "PORT (%1) - OTEVŘEN").arg(AState.PortDesc);
     if (AState.Pending)
-        return QStringLiteral("PORT (%1) - OTEVÍRÁNÍ...").arg(AState.PortDesc);
-    return QStringLiteral("PORT UZAVŘEN");
+        return QCoreApplication::translate("ShellLogic", "PORT (%1) - OTEVÍRÁNÍ...").arg(AState.PortDesc);
+    return QCoreApplication::translate("ShellLogic", "PORT UZAVŘEN");
 }
 
 QString WindowCaption(const TShellPortState &AState, const QString &ADescription)
 {
     if (ADescription.isEmpty())
-        return ShellText::kCaption;
+        return ShellText::Caption();
     QString state;
     if (!AState.Archive.isEmpty())
-        state = QStringLiteral("%1 (%2 - ARCHIV)");
+        state = QCoreApplication::translate("ShellLogic", "%1 (%2 - ARCHIV)");
     else if (AState.OfflineMode)
-        state = QStringLiteral("%1 (%2 - OFFLINE)");
+        state = QCoreApplication::translate("ShellLogic", "%1 (%2 - OFFLINE)");
     else if (AState.Connected)
-        state = QStringLiteral("%1 (%2 - PŘIPOJENO)");
+        state = QCoreApplication::translate("ShellLogic", "%1 (%2 - PŘIPOJENO)");
     else if (AState.Pending)
-        state = QStringLiteral("%1 (%2 - PŘIPOJOVÁNÍ...)");
+        state = QCoreApplication::translate("ShellLogic", "%1 (%2 - PŘIPOJOVÁNÍ...)");
     else
-        state = QStringLiteral("%1 (%2 - NEPŘIPOJENO)");
+        state = QCoreApplication::translate("ShellLogic", "%1 (%2 - NEPŘIPOJENO)");
     // Two-step fill: a description holding "%1" must stay as typed.
-    return state.arg(ShellText::kCaption, ADescription);
+    return state.arg(ShellText::Caption(), ADescription);
 }
 
 QString StatusBarText(const QString &AText)

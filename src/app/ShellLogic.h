@@ -9,8 +9,10 @@
 #include <cstdint>
 
 namespace ShellText {
-inline const QString kAppTitle = QStringLiteral("ROVAV - Prohlížeč DUR207");
-inline const QString kCaption = QStringLiteral("ROVAV - prohlížeč dat elektroměru DUR207 od REZODIZ");
+// Title of the program's message boxes.
+QString AppTitle();
+// The main window's caption while no meter is chosen.
+QString Caption();
 } // namespace ShellText
 
 // The connection state as the panel and the caption see it.

@@ -1,14 +1,16 @@
 #include "app/StartFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-const QString kTextOneFile = QStringLiteral("Program otevírá při spuštění jen jeden soubor.");
-const QString kTextMissing = QStringLiteral("Soubor \"%1\" nebyl nalezen.");
-const QString kTextUnknownKind =
-    QStringLiteral("Soubor \"%1\" není seznam elektroměrů (*.zur) ani firmwarový balíček (*.fwp).");
+const char *const kTextOneFile =
+    QT_TRANSLATE_NOOP("StartFile", "Program otevírá při spuštění jen jeden soubor.");
+const char *const kTextMissing = QT_TRANSLATE_NOOP("StartFile", "Soubor \"%1\" nebyl nalezen.");
+const char *const kTextUnknownKind = QT_TRANSLATE_NOOP(
+    "StartFile", "Soubor \"%1\" není seznam elektroměrů (*.zur) ani firmwarový balíček (*.fwp).");
 
 TStartFile Refused(const QString &AText)
 {
@@ -22,7 +24,7 @@ TStartFile ParseStartArguments(const QStringList &AArgs)
     if (AArgs.isEmpty())
         return {};
     if (AArgs.size() > 1)
-        return Refused(kTextOneFile);
+        return Refused(QCoreApplication::translate("StartFile", kTextOneFile));
     QString path = AArgs.first();
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         path = QUrl(path).toLocalFile();
@@ -34,8 +36,8 @@ TStartFile ParseStartArguments(const QStringList &AArgs)
     else if (suffix == QLatin1String("fwp"))
         kind = TStartFileKind::FirmwarePackage;
     if (kind == TStartFileKind::Refused || path.isEmpty())
-        return Refused(kTextUnknownKind.arg(AArgs.first()));
+        return Refused(QCoreApplication::translate("StartFile", kTextUnknownKind).arg(AArgs.first()));
     if (!info.isFile())
-        return Refused(kTextMissing.arg(path));
+        return Refused(QCoreApplication::translate("StartFile", kTextMissing).arg(path));
     return {kind, info.absoluteFilePath(), QString()};
 }

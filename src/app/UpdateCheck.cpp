@@ -1,5 +1,6 @@
 #include "app/UpdateCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -7,9 +8,11 @@
 
 namespace {
 
-const QString kTextAskDownload = QStringLiteral("Stáhnout nyní aktualizaci programu?");
-const QString kTextAskInstall = QStringLiteral("Aktualizace programu byla stažena - aktualizovat nyní?");
-const QString kTextNotOpened = QStringLiteral(
+const char *const kTextAskDownload = QT_TRANSLATE_NOOP("TUpdateCheck", "Stáhnout nyní aktualizaci programu?");
+const char *const kTextAskInstall =
+    QT_TRANSLATE_NOOP("TUpdateCheck", "Aktualizace programu byla stažena - aktualizovat nyní?");
+const char *const kTextNotOpened = QT_TRANSLATE_NOOP(
+    "TUpdateCheck",
     "Aktualizace programu byla stažena nezabezpečeným spojením (http), a proto nebude spuštěna. "
     "Stažený soubor: %1");
 
@@ -182,7 +185,7 @@ void TUpdateCheck::OnVersionFile(TURLFile &AFile)
             SetLink(TUpdateLinkState::Offered);
             emit versionCheckDone();
             // A packaged program asks nothing: the link leads to the web page.
-            if (!FPackaged && FUi.AskOkCancel(kTextAskDownload))
+            if (!FPackaged && FUi.AskOkCancel(QCoreApplication::translate("TUpdateCheck", kTextAskDownload)))
                 DownloadInstaller();
             return;
         }
@@ -233,8 +236,10 @@ void TUpdateCheck::OnInstaller(TURLFile &AFile)
         FUi.ShowErrorMessage(AFile.Error());
     } else if (UpdateActionFor(FPackaged, FVersionFileURL, FUpdateURL) != TUpdateAction::DownloadAndOpen) {
         // The file stays for the user to check; the program never starts it.
-        FUi.ShowErrorMessage(kTextNotOpened.arg(QDir::toNativeSeparators(FInstallerPath)));
-    } else if (FUi.AskOkCancel(kTextAskInstall) && FUi.ConfirmClose()) {
+        FUi.ShowErrorMessage(QCoreApplication::translate("TUpdateCheck", kTextNotOpened)
+                                 .arg(QDir::toNativeSeparators(FInstallerPath)));
+    } else if (FUi.AskOkCancel(QCoreApplication::translate("TUpdateCheck", kTextAskInstall)) &&
+               FUi.ConfirmClose()) {
         const QString error = FUi.OpenWithShell(FInstallerPath);
         if (!error.isEmpty())
             FUi.ShowErrorMessage(error);

@@ -2,6 +2,7 @@
 
 #include "meter/DUR207DateTime.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -10,14 +11,36 @@
 namespace {
 
 const char *const kHeaders[TFleetOverviewModel::kColumnCount] = {
-    "Popis", "Výrobní číslo", "Výrobek", "Spojení", "Stav",
-    "U L1 [V]", "U L2 [V]", "U L3 [V]", "I L1 [A]", "I L2 [A]", "I L3 [A]",
-    "P [kW]", "PF [-]", "f [Hz]", "Energie odběr [kWh]", "Poslední P2", "Mezery", "P2 za 24 h",
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Popis"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Výrobní číslo"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Výrobek"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Spojení"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Stav"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "U L1 [V]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "U L2 [V]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "U L3 [V]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "I L1 [A]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "I L2 [A]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "I L3 [A]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "P [kW]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "PF [-]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "f [Hz]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Energie odběr [kWh]"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Poslední P2"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "Mezery"),
+    QT_TRANSLATE_NOOP("TFleetOverviewModel", "P2 za 24 h"),
 };
 
-const char kStateOk[] = "v pořádku";
-const char kStateLate[] = "opožděno";
-const char kStateNotAnswering[] = "neodpovídá";
+// The states as shown; the logic works with TOverviewState.
+const char *const kStateOk = QT_TRANSLATE_NOOP("TFleetOverviewModel", "v pořádku");
+const char *const kStateLate = QT_TRANSLATE_NOOP("TFleetOverviewModel", "opožděno");
+const char *const kStateNotAnswering = QT_TRANSLATE_NOOP("TFleetOverviewModel", "neodpovídá");
+const char *const kStateNotAnsweringError = QT_TRANSLATE_NOOP("TFleetOverviewModel", "neodpovídá: %1");
+
+QString Shown(const char *AText)
+{
+    return QCoreApplication::translate("TFleetOverviewModel", AText);
+}
 
 QString Number(double AValue, int ADecimals)
 {
@@ -47,12 +70,11 @@ QString OverviewStateText(TOverviewState AState, const QString &AError)
 {
     switch (AState) {
     case ovsOk:
-        return QString::fromUtf8(kStateOk);
+        return Shown(kStateOk);
     case ovsLate:
-        return QString::fromUtf8(kStateLate);
+        return Shown(kStateLate);
     case ovsNotAnswering:
-        return AError.isEmpty() ? QString::fromUtf8(kStateNotAnswering)
-                                : QString::fromUtf8(kStateNotAnswering) + QStringLiteral(": ") + AError;
+        return AError.isEmpty() ? Shown(kStateNotAnswering) : Shown(kStateNotAnsweringError).arg(AError);
     case ovsUnknown:
         break;
     }
@@ -206,7 +228,7 @@ QVariant TFleetOverviewModel::headerData(int ASection, Qt::Orientation AOrientat
 {
     if (AOrientation != Qt::Horizontal || ARole != Qt::DisplayRole || ASection < 0 || ASection >= kColumnCount)
         return {};
-    return QString::fromUtf8(kHeaders[ASection]);
+    return Shown(kHeaders[ASection]);
 }
 
 TFleetOverviewFilter::TFleetOverviewFilter(QObject *AParent) : QSortFilterProxyModel(AParent)

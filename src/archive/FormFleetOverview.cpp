@@ -22,10 +22,12 @@
 
 namespace {
 
-const char kFilterHint[] = "Hledat (popis, výrobní číslo, spojení, stav …)";
-const char kStatusRows[] = "Archiv %1: %2 elektroměrů";
-const char kStatusShown[] = "Archiv %1: %2 elektroměrů, zobrazeno %3";
-const char kStatusError[] = "Archiv %1 nelze číst: %2";
+const char *const kFilterHint =
+    QT_TRANSLATE_NOOP("TFleetOverviewPage", "Hledat (popis, výrobní číslo, spojení, stav …)");
+const char *const kStatusRows = QT_TRANSLATE_NOOP("TFleetOverviewPage", "Archiv %1: %2 elektroměrů");
+const char *const kStatusShown =
+    QT_TRANSLATE_NOOP("TFleetOverviewPage", "Archiv %1: %2 elektroměrů, zobrazeno %3");
+const char *const kStatusError = QT_TRANSLATE_NOOP("TFleetOverviewPage", "Archiv %1 nelze číst: %2");
 
 constexpr double kQuarterHour = 1.0 / 96.0; // in days
 
@@ -128,12 +130,12 @@ void TFleetOverviewDelegate::PaintSparkline(QPainter *APainter, const QStyleOpti
 TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     : QWidget(AParent), FModel(new TFleetOverviewModel(this)), FProxy(new TFleetOverviewFilter(this)),
       FRefresher(new TFleetOverviewRefresher(this)), FFilter(new QLineEdit(this)),
-      FBtnReport(new QPushButton(QStringLiteral("Sestava..."), this)), FView(new QTableView(this)),
+      FBtnReport(new QPushButton(tr("Sestava..."), this)), FView(new QTableView(this)),
       FStatus(new QLabel(this))
 {
     setObjectName(QStringLiteral("PageOverview"));
     FFilter->setObjectName(QStringLiteral("EFilter"));
-    FFilter->setPlaceholderText(QString::fromUtf8(kFilterHint));
+    FFilter->setPlaceholderText(tr(kFilterHint));
     FFilter->setClearButtonEnabled(true);
     FBtnReport->setObjectName(QStringLiteral("BtnReport"));
     FBtnReport->setEnabled(false); // until there is an archive
@@ -171,9 +173,8 @@ TFleetOverviewPage::TFleetOverviewPage(QWidget *AParent)
     connect(FView, &QTableView::doubleClicked, this, &TFleetOverviewPage::Activate);
     connect(FBtnReport, &QPushButton::clicked, this, [this] { emit ReportRequested(SelectedSerials()); });
     connect(FRefresher, &TFleetOverviewRefresher::RowsRead, this, &TFleetOverviewPage::RowsRead);
-    connect(FRefresher, &TFleetOverviewRefresher::ReadFailed, this, [this](const QString &AError) {
-        FStatus->setText(QString::fromUtf8(kStatusError).arg(FUrl, AError));
-    });
+    connect(FRefresher, &TFleetOverviewRefresher::ReadFailed, this,
+            [this](const QString &AError) { FStatus->setText(tr(kStatusError).arg(FUrl, AError)); });
 }
 
 TFleetOverviewPage::~TFleetOverviewPage()
@@ -212,8 +213,8 @@ void TFleetOverviewPage::RowsRead(std::vector<TArchiveOverviewRow> ARows, qint64
 void TFleetOverviewPage::UpdateStatus()
 {
     const int all = FModel->rowCount(), shown = FProxy->rowCount();
-    FStatus->setText(shown == all ? QString::fromUtf8(kStatusRows).arg(FUrl).arg(all)
-                                  : QString::fromUtf8(kStatusShown).arg(FUrl).arg(all).arg(shown));
+    FStatus->setText(shown == all ? tr(kStatusRows).arg(FUrl).arg(all)
+                                  : tr(kStatusShown).arg(FUrl).arg(all).arg(shown));
 }
 
 int TFleetOverviewPage::ListEntryOf(const TQALList &AList, const TArchiveMeter &AMeter)

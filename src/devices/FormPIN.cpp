@@ -49,14 +49,14 @@ TPINForm::TPINForm(bool ANewPIN, QWidget *AParent)
       FAskNew(ANewPIN)
 {
     setObjectName(QStringLiteral("PINForm"));
-    setWindowTitle(QStringLiteral("Přihlášení do elektroměru"));
+    setWindowTitle(tr("Přihlášení do elektroměru"));
     auto *grid = new QGridLayout(this);
     FEditPIN = PinEdit(QStringLiteral("EPIN"), this);
     FEditNew = PinEdit(QStringLiteral("EPINNew"), this);
     FEditNew2 = PinEdit(QStringLiteral("EPINNew2"), this);
-    FLabelNew = new QLabel(QStringLiteral("Nový PIN"), this);
-    FLabelNew2 = new QLabel(QStringLiteral("Nový PIN (znovu)"), this);
-    grid->addWidget(new QLabel(QStringLiteral("PIN elektroměru"), this), 0, 0);
+    FLabelNew = new QLabel(tr("Nový PIN"), this);
+    FLabelNew2 = new QLabel(tr("Nový PIN (znovu)"), this);
+    grid->addWidget(new QLabel(tr("PIN elektroměru"), this), 0, 0);
     grid->addWidget(FEditPIN, 0, 1);
     grid->addWidget(FLabelNew, 1, 0);
     grid->addWidget(FEditNew, 1, 1);

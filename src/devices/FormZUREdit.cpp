@@ -23,15 +23,15 @@ TQALEditForm::TQALEditForm(TQALObj &AQAL, TDialogProvider &ADialogs, QWidget *AP
       FDialogs(ADialogs)
 {
     setObjectName(QStringLiteral("QALEditForm"));
-    setWindowTitle(QStringLiteral("Parametry připojení elektroměru"));
+    setWindowTitle(tr("Parametry připojení elektroměru"));
     auto *top = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     FEditCaption = new QLineEdit(this);
     FEditCaption->setObjectName(QStringLiteral("ECaption"));
     FEditUnitID = new QLineEdit(this);
     FEditUnitID->setObjectName(QStringLiteral("EUnitID"));
-    form->addRow(QStringLiteral("Popis elektroměru"), FEditCaption);
-    form->addRow(QStringLiteral("Adresa MODBUS (1..247)"), FEditUnitID);
+    form->addRow(tr("Popis elektroměru"), FEditCaption);
+    form->addRow(tr("Adresa MODBUS (1..247)"), FEditUnitID);
     auto *radios = new QHBoxLayout;
     auto *group = new QButtonGroup(this);
     const char *const radioNames[3] = {"RBCOM", "RBTCP", "RBUDP"};
@@ -46,7 +46,7 @@ TQALEditForm::TQALEditForm(TQALObj &AQAL, TDialogProvider &ADialogs, QWidget *AP
                 PortTypeChosen();
         });
     }
-    form->addRow(QStringLiteral("Typ portu"), radios);
+    form->addRow(tr("Typ portu"), radios);
     top->addLayout(form);
 
     FTabs = new QTabWidget(this);
@@ -61,15 +61,15 @@ TQALEditForm::TQALEditForm(TQALObj &AQAL, TDialogProvider &ADialogs, QWidget *AP
     FComboParity = new QComboBox(FTabCOM);
     FComboParity->setObjectName(QStringLiteral("CBCOMPortPty"));
     comForm->addRow(QStringLiteral("&Port"), FComboPort);
-    comForm->addRow(QStringLiteral("&Rychlost"), FComboBaud);
-    comForm->addRow(QStringLiteral("Pari&ta"), FComboParity);
+    comForm->addRow(tr("&Rychlost"), FComboBaud);
+    comForm->addRow(tr("Pari&ta"), FComboParity);
     FTabNet = new QWidget;
     auto *netForm = new QFormLayout(FTabNet);
     FEditHost = new QLineEdit(FTabNet);
     FEditHost->setObjectName(QStringLiteral("EHost"));
     FEditPort = new QLineEdit(FTabNet);
     FEditPort->setObjectName(QStringLiteral("EPort"));
-    netForm->addRow(QStringLiteral("Adresa"), FEditHost);
+    netForm->addRow(tr("Adresa"), FEditHost);
     netForm->addRow(QStringLiteral("Port"), FEditPort);
     FTabs->addTab(FTabCOM, QStringLiteral("COM"));
     FTabs->addTab(FTabNet, QStringLiteral("TCP, UDP"));

@@ -2,6 +2,7 @@
 
 #include "base/IniFileLS.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +24,8 @@ const std::array<QString, kZurPortTypeCount> kPortTypeTexts = {
     QStringLiteral("UDP"),
 };
 
-const QString kLoadErrorPrefix = QStringLiteral("Chyba při načítání seznamu elektroměrů: ");
-const QString kNotADeviceList = QStringLiteral("Soubor neobsahuje seznam elektroměrů!");
+const char *const kLoadError = QT_TRANSLATE_NOOP("TQALList", "Chyba při načítání seznamu elektroměrů: %1");
+const char *const kNotADeviceList = QT_TRANSLATE_NOOP("TQALList", "Soubor neobsahuje seznam elektroměrů!");
 
 // Conversions of JSON members to the expected type. A missing member reads as
 // empty or 0; a member of another type is converted where that is meaningful
@@ -236,9 +237,11 @@ void TQALList::Clear()
 void TQALList::LoadFromFile(const QString &AFileName)
 {
     QFile f(AFileName);
-    if (!f.open(QIODevice::ReadOnly)) throw EZurListError(kLoadErrorPrefix + f.errorString());
+    if (!f.open(QIODevice::ReadOnly))
+        throw EZurListError(QCoreApplication::translate("TQALList", kLoadError).arg(f.errorString()));
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw EZurListError(kLoadErrorPrefix + f.errorString());
+    if (f.error() != QFileDevice::NoError)
+        throw EZurListError(QCoreApplication::translate("TQALList", kLoadError).arg(f.errorString()));
     LoadFromBytes(bytes);
 }
 
@@ -253,7 +256,8 @@ void TQALList::LoadFromBytes(const QByteArray &ABytes)
         if (perr.error != QJsonParseError::NoError)
             throw EZurListError(QStringLiteral("%1 (offset %2)").arg(perr.errorString()).arg(perr.offset));
         const QJsonObject root = doc.object();
-        if (MemberString(root, QStringLiteral("info")) != kFileInfo) throw EZurListError(kNotADeviceList);
+        if (MemberString(root, QStringLiteral("info")) != kFileInfo)
+            throw EZurListError(QCoreApplication::translate("TQALList", kNotADeviceList));
         const QJsonValue devices = root.value(QStringLiteral("devices"));
         if (!devices.isUndefined() && !devices.isNull() && !devices.isArray())
             throw EZurListError(QStringLiteral("\"devices\" is not an array"));
@@ -261,7 +265,7 @@ void TQALList::LoadFromBytes(const QByteArray &ABytes)
             items.push_back(ReadDevice(v));
     } catch (const EZurListError &e) {
         qCDebug(lcDevices) << "device list not loaded:" << e.message();
-        throw EZurListError(kLoadErrorPrefix + e.message());
+        throw EZurListError(QCoreApplication::translate("TQALList", kLoadError).arg(e.message()));
     }
     FItems.swap(items);
 }

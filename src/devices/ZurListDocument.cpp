@@ -4,8 +4,9 @@
 
 namespace {
 
-const QString kListFilter = QStringLiteral("Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
-const QString kSaveTitle = QStringLiteral("Uložit seznam elektroměrů");
+const char *const kListFilter =
+    QT_TRANSLATE_NOOP("TZurListDocument", "Seznam elektroměrů (*.zur);;Všechny soubory (*.*)");
+const char *const kSaveTitle = QT_TRANSLATE_NOOP("TZurListDocument", "Uložit seznam elektroměrů");
 
 } // namespace
 
@@ -17,8 +18,8 @@ TZurListDocument::TZurListDocument(TZurListQuestions &AQuestions, QObject *APare
 
 QString TZurListDocument::Caption() const
 {
-    return FFileName.isEmpty() ? QStringLiteral("Seznam elektroměrů")
-                               : QStringLiteral("Seznam (%1)").arg(QFileInfo(FFileName).completeBaseName());
+    return FFileName.isEmpty() ? tr("Seznam elektroměrů")
+                               : tr("Seznam (%1)").arg(QFileInfo(FFileName).completeBaseName());
 }
 
 void TZurListDocument::SetState(const QString &AFileName, bool AModified)
@@ -55,7 +56,7 @@ bool TZurListDocument::SaveQuestion()
 {
     if (!FModified)
         return true;
-    switch (FQuestions.AskYesNoCancel(QStringLiteral("Seznam elektroměrů byl pozměněn. Chcete tyto změny uložit?"))) {
+    switch (FQuestions.AskYesNoCancel(tr("Seznam elektroměrů byl pozměněn. Chcete tyto změny uložit?"))) {
     case arYes:
         Save();
         break;
@@ -74,7 +75,7 @@ void TZurListDocument::Open()
         return;
     const QString folder = FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath();
     const QString file = FQuestions.OpenFileName(
-        {QStringLiteral("Otevřít seznam elektroměrů"), kListFilter, QStringLiteral("zur"), folder, QString(), false});
+        {tr("Otevřít seznam elektroměrů"), tr(kListFilter), QStringLiteral("zur"), folder, QString(), false});
     if (file.isEmpty())
         return;
     // The chosen name becomes the list's file only when the file was read as
@@ -89,7 +90,8 @@ bool TZurListDocument::Save()
 {
     QString file = FFileName;
     if (file.isEmpty()) {
-        file = FQuestions.SaveFileName({kSaveTitle, kListFilter, QStringLiteral("zur"), QString(), QString(), true});
+        file = FQuestions.SaveFileName(
+            {tr(kSaveTitle), tr(kListFilter), QStringLiteral("zur"), QString(), QString(), true});
         if (file.isEmpty())
             return false;
         SetState(file, FModified);
@@ -106,9 +108,10 @@ bool TZurListDocument::Save()
 
 void TZurListDocument::SaveAs()
 {
-    const QString file = FQuestions.SaveFileName(
-        {kSaveTitle, kListFilter, QStringLiteral("zur"),
-         FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath(), QFileInfo(FFileName).fileName(), true});
+    const QString file =
+        FQuestions.SaveFileName({tr(kSaveTitle), tr(kListFilter), QStringLiteral("zur"),
+                                 FFileName.isEmpty() ? QString() : QFileInfo(FFileName).absolutePath(),
+                                 QFileInfo(FFileName).fileName(), true});
     if (file.isEmpty())
         return;
     SetState(file, FModified);
@@ -155,7 +158,7 @@ bool TZurListDocument::Remove(int ARow)
 {
     if (ARow < 0 || ARow >= FList.Count())
         return false;
-    if (!FQuestions.AskOkCancel(QStringLiteral("Odstranit ze seznamu elektroměr \"%1\"?").arg(FList.Captions(ARow))))
+    if (!FQuestions.AskOkCancel(tr("Odstranit ze seznamu elektroměr \"%1\"?").arg(FList.Captions(ARow))))
         return false;
     FList.Delete(ARow);
     FModified = true;
