@@ -228,8 +228,6 @@ private slots:
 
         const TCliResult help = RunCliIn(lang, config.path(), {"--help"});
         QCOMPARE(help.Exit, 0);
-        if (usageStart.startsWith(QLatin1String("usage")) && help.Out == czechHelp.Out)
-            QSKIP("the English catalogue built into this program lacks the texts of rovav-cli");
         QVERIFY2(QString::fromUtf8(help.Out).startsWith(usageStart), help.Out.constData());
         QVERIFY(UsageVerbs(help.Out).size() > 10);
         QCOMPARE(UsageVerbs(help.Out), UsageVerbs(czechHelp.Out));
