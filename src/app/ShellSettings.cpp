@@ -29,18 +29,6 @@ QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, 
     return QDir(AConfigDir).filePath(name);
 }
 
-QString ReadLanguageChoice(const QString &ASettingsFile)
-{
-    if (ASettingsFile.isEmpty() || !QFileInfo(ASettingsFile).isFile())
-        return {};
-    try {
-        const TIniFileLocaleSafe ini(ASettingsFile);
-        return ini.ReadString(TShellSettings::kSection, kUiLanguageKey, QString());
-    } catch (const std::exception &) {
-        return {}; // the window reports an unreadable file itself
-    }
-}
-
 QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen)
 {
     int left = ARect.left(), top = ARect.top();

@@ -48,11 +48,6 @@ QString SettingsFileNameFor(const QString &AExePath, const QString &AConfigDir, 
 // width and height at most the screen's.
 QRect ClampWindowRect(const QRect &ARect, const QSize &AScreen);
 
-// The language choice stored in the settings file ASettingsFile (key
-// "Language" of the "ROVAV" section); empty when the file or the key is
-// missing or the file cannot be read.
-QString ReadLanguageChoice(const QString &ASettingsFile);
-
 // The application's name, maker and version. No display name is set: the
 // window systems append it to every window title (" — …"), and the window
 // caption must read exactly as the program sets it.

@@ -58,20 +58,24 @@ TUiLanguage ResolveUiLanguage(const QString &AChoice, const QLocale &ALocale)
     return UiLanguageFromCode(AChoice, chosen) ? chosen : SystemUiLanguage(ALocale);
 }
 
+QString ReadLanguageChoice(const QString &ASettingsFile)
+{
+    if (ASettingsFile.isEmpty() || !QFileInfo(ASettingsFile).isFile())
+        return {};
+    try {
+        const TIniFileLocaleSafe ini(ASettingsFile);
+        return ini.ReadString(QStringLiteral("ROVAV"), kUiLanguageKey, QString());
+    } catch (const std::exception &) {
+        return {}; // the viewer reports an unreadable file itself
+    }
+}
+
 QString ViewerLanguageChoice()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         return {};
-    const QString file = QDir(config).filePath(QStringLiteral("REZODIZ/rovav/rovav.ini"));
-    if (!QFileInfo(file).isFile())
-        return {};
-    try {
-        const TIniFileLocaleSafe ini(file);
-        return ini.ReadString(QStringLiteral("ROVAV"), kUiLanguageKey, QString());
-    } catch (const std::exception &) {
-        return {};
-    }
+    return ReadLanguageChoice(QDir(config).filePath(QStringLiteral("REZODIZ/rovav/rovav.ini")));
 }
 
 bool InstallUiLanguage(TUiLanguage ALanguage)

@@ -27,6 +27,9 @@ TUiLanguage ResolveUiLanguage(const QString &AChoice, const QLocale &ALocale = Q
 // Where the viewer keeps the choice: key "Language" in section "ROVAV" of
 // its settings file; absent or empty follows the system.
 inline const QString kUiLanguageKey = QStringLiteral("Language");
+// The choice stored in the settings file ASettingsFile; empty when the file
+// or the key is missing or the file cannot be read.
+QString ReadLanguageChoice(const QString &ASettingsFile);
 // The viewer's choice as the command-line programs see it: read from the
 // settings file of the viewer installed for this user
 // (<config>/REZODIZ/rovav/rovav.ini); empty when there is none.

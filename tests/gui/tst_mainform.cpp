@@ -10,6 +10,7 @@
 #include "app/TinyHttpServer.h"
 #include "archive/Archive.h"
 #include "base/IniFileLS.h"
+#include "base/Language.h"
 #include "common/RecordingDialogs.h"
 #include "devices/ZurList.h"
 #include "meter/DUR207Client.h"
